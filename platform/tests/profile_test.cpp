@@ -1,0 +1,160 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using tamvok::platform::IniDocument;
+
+namespace {
+
+fs::path temp_folder(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("tamvok_profile_" + name + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(ProfileRead, WindowsSemantics) {
+    const std::string text =
+        "; comment line\r\n"
+        "[General]\r\n"
+        "VERSION = 5.1 \r\n"
+        "Quoted=\"C:/with blanks/\"\r\n"
+        "Single='x'\r\n"
+        "Unbalanced=\"abc\r\n"
+        "Empty=\r\n"
+        "version=second\r\n"
+        "[Path]\n"
+        "WORK=/home/u/work/\n"
+        "  spaced key  =  spaced value  \n"
+        "[general]\r\n"
+        "LATE=from a second General section\r\n";
+    IniDocument doc = IniDocument::parse(text);
+    struct Case {
+        const char* section;
+        const char* key;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"General", "VERSION", "5.1"},                     // blanks around "=" trimmed
+        {"GENERAL", "version", "5.1"},                     // names without case; first wins
+        {"General", "Quoted", "C:/with blanks/"},          // surrounding quotes stripped
+        {"General", "Single", "x"},
+        {"General", "Unbalanced", "\"abc"},                // unbalanced quote kept
+        {"General", "Empty", ""},                          // empty value is found
+        {"Path", "WORK", "/home/u/work/"},                 // LF line ends read
+        {"path", "SPACED KEY", "spaced value"},
+        {"General", "LATE", std::nullopt},                 // second section of a name unseen
+        {"General", "Missing", std::nullopt},
+        {"Nowhere", "VERSION", std::nullopt},
+        {"General", "; comment line", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.get(c.section, c.key), c.expected) << c.section << "/" << c.key;
+    }
+}
+
+TEST(ProfileWrite, KeepsOrderAndLineEnds) {
+    const std::string text = "[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n[B]\r\nz=3\r\n";
+    IniDocument doc = IniDocument::parse(text);
+    doc.set("a", "Y", "20");     // existing key, stored spelling kept
+    doc.set("A", "w", "0");      // new key after the section's last line
+    doc.set("C", "k", "v");      // new section at the end
+    EXPECT_EQ(doc.text(),
+              "[A]\r\nx=1\r\n; note\r\ny=20\r\nw=0\r\n\r\n[B]\r\nz=3\r\n\r\n[C]\r\nk=v\r\n");
+    EXPECT_EQ(doc.keys("A"), (std::vector<std::string>{"x", "y", "w"}));
+    EXPECT_TRUE(doc.remove_key("A", "X"));
+    EXPECT_FALSE(doc.remove_key("A", "X"));
+    EXPECT_TRUE(doc.remove_section("b"));
+    EXPECT_EQ(doc.section_names(), (std::vector<std::string>{"A", "C"}));
+}
+
+TEST(ProfileWrite, LfDocumentStaysLf) {
+    IniDocument doc = IniDocument::parse("[A]\nx=1\n");
+    doc.set("A", "y", "2");
+    EXPECT_EQ(doc.text(), "[A]\nx=1\ny=2\n");
+}
+
+TEST(ProfileWrite, SectionLinesAsWholeSectionRead) {
+    IniDocument doc = IniDocument::parse("[S]\r\nkey =value\r\nno equals here\r\n;c\r\n\r\nk2= v2 \r\n");
+    EXPECT_EQ(doc.section_lines("s"),
+              (std::vector<std::string>{"key =value", "no equals here", "k2= v2"}));
+}
+
+TEST(ProfileFile, KeyByKeyWritesCreateAndReplaceAtomically) {
+    fs::path dir = temp_folder("file");
+    fs::path ini = dir / "sub" / "tamvok_.ini";
+    EXPECT_FALSE(tamvok::platform::profile_read(ini, "Path", "WORK"));
+    ASSERT_TRUE(tamvok::platform::profile_write(ini, "Path", "VOL_TRKRUX01", "/media/cd/"));
+    ASSERT_TRUE(tamvok::platform::profile_write(ini, "path", "vol_trkrux01", "/mnt/cd/"));
+    ASSERT_TRUE(tamvok::platform::profile_write(ini, "General", "VERSION", "5.0"));
+    EXPECT_EQ(file_text(ini), "[Path]\r\nVOL_TRKRUX01=/mnt/cd/\r\n\r\n[General]\r\nVERSION=5.0\r\n");
+    // No temporary file is left behind.
+    size_t files = 0;
+    for (auto& entry : fs::directory_iterator(ini.parent_path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+    fs::remove_all(dir);
+}
+
+TEST(ProfileFile, FailedWriteLeavesOldFile) {
+    fs::path dir = temp_folder("ro");
+    fs::path ini = dir / "tamvok_.ini";
+    ASSERT_TRUE(tamvok::platform::profile_write(ini, "General", "VERSION", "5.0"));
+    // A folder in the way of the temporary file's rename target makes the save fail.
+    fs::path blocked = dir / "blocked.ini";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(tamvok::platform::profile_write(blocked, "General", "VERSION", "5.0"));
+    EXPECT_EQ(tamvok::platform::profile_read(ini, "General", "VERSION"), "5.0");
+    fs::remove_all(dir);
+}
+
+TEST(ProfileSearch, OverrideAndOrder) {
+    fs::path dir = temp_folder("search");
+    setenv("TAMVOK_INI", (dir / "tamvok_.ini").c_str(), 1);
+    using tamvok::platform::ProgramKind;
+    EXPECT_EQ(tamvok::platform::ini_search_list(ProgramKind::kWindowed),
+              std::vector<fs::path>{dir / "tamvok_.ini"});
+    EXPECT_FALSE(tamvok::platform::find_ini(ProgramKind::kWorker));
+    {
+        std::ofstream(dir / "tamvok_.ini") << "[Path]\nWORK=/w/\n";
+    }
+    // A worker takes any file; utilities and windowed programs need [General] VERSION.
+    EXPECT_TRUE(tamvok::platform::find_ini(ProgramKind::kWorker));
+    EXPECT_FALSE(tamvok::platform::find_ini(ProgramKind::kUtility));
+    EXPECT_FALSE(tamvok::platform::find_ini(ProgramKind::kWindowed));
+    {
+        std::ofstream(dir / "tamvok_.ini") << "[General]\nVERSION=5.0\n";
+    }
+    EXPECT_EQ(tamvok::platform::find_ini(ProgramKind::kWindowed), dir / "tamvok_.ini");
+    EXPECT_EQ(tamvok::platform::resolve_ini_name("tamvok_.ini"), dir / "tamvok_.ini");
+    EXPECT_EQ(tamvok::platform::resolve_ini_name("/x/y/tamvok_.ini"), fs::path("/x/y/tamvok_.ini"));
+    unsetenv("TAMVOK_INI");
+
+    setenv("TAMVOK_HOME", "/srv/tamvok", 1);
+    setenv("XDG_CONFIG_HOME", "/home/u/.cfg", 1);
+    auto list = tamvok::platform::ini_search_list(ProgramKind::kWorker);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[1], fs::path("/srv/tamvok/tamvok_.ini"));
+    EXPECT_EQ(list[2], fs::path("/opt/tamvok/tamvok_.ini"));
+    EXPECT_EQ(list[3], fs::path("/usr/local/share/tamvok/tamvok_.ini"));
+    EXPECT_EQ(list[4], fs::path("/home/u/.cfg/tamvok/tamvok_.ini"));
+    unsetenv("TAMVOK_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(dir);
+}
