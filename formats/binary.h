@@ -1,0 +1,123 @@
+// Little-endian binary values and checked access to binary files.
+//
+// Values are decoded byte by byte (never by casting a buffer to a struct), and every read
+// of a file is checked against the file's size first.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamvok::formats {
+
+inline int16_t get_i16(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+inline uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline int32_t get_i32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) |
+                                (static_cast<uint32_t>(p[3]) << 24));
+}
+inline float get_f32(const uint8_t* p) {
+    uint32_t bits = static_cast<uint32_t>(get_i32(p));
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+inline double get_f64(const uint8_t* p) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+    double value;
+    std::memcpy(&value, &bits, 8);
+    return value;
+}
+inline std::string get_text(const uint8_t* p, size_t n) {
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+inline void put_i16(uint8_t* p, int16_t v) {
+    uint16_t u = static_cast<uint16_t>(v);
+    p[0] = static_cast<uint8_t>(u & 0xff);
+    p[1] = static_cast<uint8_t>(u >> 8);
+}
+inline void put_i32(uint8_t* p, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>((u >> (8 * i)) & 0xff);
+}
+inline void put_f32(uint8_t* p, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    put_i32(p, static_cast<int32_t>(bits));
+}
+inline void put_f64(uint8_t* p, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>((bits >> (8 * i)) & 0xff);
+}
+// Writes text into n bytes, cut or blank-padded.
+inline void put_text(uint8_t* p, std::string_view text, size_t n) {
+    for (size_t i = 0; i < n; ++i) p[i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+}
+
+// Appending little-endian values to a byte buffer.
+class ByteWriter {
+public:
+    void i16(int16_t v) { grow(2, [&](uint8_t* p) { put_i16(p, v); }); }
+    void i32(int32_t v) { grow(4, [&](uint8_t* p) { put_i32(p, v); }); }
+    void f32(float v) { grow(4, [&](uint8_t* p) { put_f32(p, v); }); }
+    void f64(double v) { grow(8, [&](uint8_t* p) { put_f64(p, v); }); }
+    void text(std::string_view t, size_t n) { grow(n, [&](uint8_t* p) { put_text(p, t, n); }); }
+    void zeros(size_t n) { bytes_.resize(bytes_.size() + n, 0); }
+    std::vector<uint8_t>& bytes() { return bytes_; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    template <typename F>
+    void grow(size_t n, F&& fill) {
+        size_t at = bytes_.size();
+        bytes_.resize(at + n);
+        fill(bytes_.data() + at);
+    }
+    std::vector<uint8_t> bytes_;
+};
+
+// A binary file opened for reading, with every read checked against its size.
+class BinaryFile {
+public:
+    // Throws FormatError ("Cannot Open: <path>") when the file cannot be opened.
+    explicit BinaryFile(const std::filesystem::path& path);
+
+    const std::filesystem::path& path() const { return path_; }
+    uint64_t size() const { return size_; }
+    // True when bytes [offset, offset + n) lie inside the file.
+    bool contains(uint64_t offset, uint64_t n) const { return offset <= size_ && n <= size_ - offset; }
+    // Reads n bytes at offset into out. Throws FormatError naming the file and the place
+    // (what) when the bytes do not lie inside the file or cannot be read.
+    void read(uint64_t offset, size_t n, uint8_t* out, std::string_view what);
+    std::vector<uint8_t> read(uint64_t offset, size_t n, std::string_view what);
+    // The whole file.
+    std::vector<uint8_t> read_all();
+
+private:
+    std::filesystem::path path_;
+    std::ifstream in_;
+    uint64_t size_ = 0;
+};
+
+// Reads a whole file. Throws FormatError when it cannot be read.
+std::vector<uint8_t> read_file_bytes(const std::filesystem::path& path);
+// Writes bytes to a file (created or replaced). Throws FormatError on failure.
+void write_file_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+// The lines of a text file, CR LF or LF ended (the line ends removed; a last line without
+// a line end is kept). Throws FormatError when the file cannot be read.
+std::vector<std::string> read_text_lines(const std::filesystem::path& path);
+// Splits text into lines the same way.
+std::vector<std::string> split_lines(std::string_view text);
+
+}  // namespace tamvok::formats
