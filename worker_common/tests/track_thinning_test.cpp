@@ -291,7 +291,8 @@ TEST(TrackThinningXcrp, NewTrackStartsAfresh) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The corridor: every track point lies within half the width of the thinned polyline.
+// The corridor: every track point lies within half the width of the thinned polyline
+// through the first point, the kept points and the last point.
 
 double distance_to_segment(PlaneVector p, PlaneVector a, PlaneVector b) {
     const double abx = static_cast<double>(b.x) - a.x;
@@ -313,15 +314,63 @@ double distance_to_polyline(PlaneVector p, const std::vector<PlaneVector>& polyl
     return best;
 }
 
-// The sector guarantees a direction from the anchor whose ray passes within half the
-// width of every point since; the kept point's own direction need not lie in the sector.
-// Tracks of straight legs stay within the half-width; on a curving track the chord to the
-// kept point can stray up to about the full width.
+// A small fixed-seed generator (splitmix64), so the random tracks are the same everywhere.
+class TrackRandom {
+  public:
+    explicit TrackRandom(uint64_t seed) : state_(seed) {}
+
+    // Uniform in [lo, hi).
+    double uniform(double lo, double hi) {
+        state_ += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return lo + (hi - lo) * static_cast<double>(z >> 11) * 0x1.0p-53;
+    }
+
+  private:
+    uint64_t state_;
+};
+
+// A walk of equal steps whose heading turns by up to max_turn radians at each step.
+std::vector<PlaneVector> random_walk(uint64_t seed, int n, double step, double max_turn) {
+    TrackRandom rng(seed);
+    std::vector<PlaneVector> points;
+    double x = 0, y = 0, heading = 0;
+    for (int i = 0; i < n; ++i) {
+        points.push_back({static_cast<float>(x), static_cast<float>(y)});
+        heading += rng.uniform(-max_turn, max_turn);
+        x += step * std::cos(heading);
+        y += step * std::sin(heading);
+    }
+    return points;
+}
+
+// Legs of straight lines through the given corners, each leg in `steps` steps.
+std::vector<PlaneVector> legs(const std::vector<PlaneVector>& corners, int steps) {
+    std::vector<PlaneVector> points = {corners.front()};
+    for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+        const std::vector<PlaneVector> l = line(corners[i], corners[i + 1], steps);
+        points.insert(points.end(), l.begin() + 1, l.end());
+    }
+    return points;
+}
+
+// 50 units east in unit steps, then from 3 units north of the tip back west.
+std::vector<PlaneVector> u_turn() {
+    std::vector<PlaneVector> track = line({0, 0}, {50, 0}, 50);
+    const std::vector<PlaneVector> back = line({50, 3}, {0, 3}, 50);
+    track.insert(track.end(), back.begin(), back.end());
+    return track;
+}
+
 struct CorridorCase {
     std::string name;
     std::function<std::vector<PlaneVector>()> make;
     float width;
-    double max_half_widths;  // largest distance allowed from the thinned line
+    double max_kept_fraction;  // the thinned line has at most this fraction of the points
+    bool only_ends = false;    // nothing but the first and last points is kept
 };
 
 void PrintTo(const CorridorCase& c, std::ostream* os) {
@@ -337,44 +386,36 @@ std::vector<PlaneVector> sampled(int n, const std::function<PlaneVector(double)>
 std::vector<CorridorCase> corridor_cases() {
     const double pi = std::numbers::pi;
     return {
-        {"SineWave",
+        {"StraightLine",
          [] {
-             return sampled(2000, [](double t) {
-                 return PlaneVector{static_cast<float>(200 * t),
-                                    static_cast<float>(10 * std::sin(t * 12 * std::numbers::pi))};
-             });
+             return line({-20, 7}, {180, 97}, 1000);
          },
-         1.0f, 2.0},
-        {"Spiral",
-         [pi] {
-             return sampled(3000, [pi](double t) {
-                 const double a = t * 8 * pi;
-                 const double r = 5 + 40 * t;
-                 return PlaneVector{static_cast<float>(r * std::cos(a)),
-                                    static_cast<float>(r * std::sin(a))};
-             });
-         },
-         0.8f, 2.0},
-        {"Circle",
-         [pi] {
-             return sampled(1000, [pi](double t) {
-                 return PlaneVector{static_cast<float>(30 * std::cos(2 * pi * t)),
-                                    static_cast<float>(30 * std::sin(2 * pi * t))};
-             });
-         },
-         0.5f, 2.0},
-        {"Zigzag",
+         1.0f, 0.01, true},
+        {"NoisyStraightLine",
          [] {
+             TrackRandom rng(99);
              std::vector<PlaneVector> points;
-             for (int leg = 0; leg < 12; ++leg) {
-                 const PlaneVector from{static_cast<float>(10 * leg), leg % 2 ? 20.0f : 0.0f};
-                 const PlaneVector to{static_cast<float>(10 * leg + 10), leg % 2 ? 0.0f : 20.0f};
-                 const std::vector<PlaneVector> l = line(from, to, 50);
-                 points.insert(points.end(), leg == 0 ? l.begin() : l.begin() + 1, l.end());
+             for (int i = 0; i < 2000; ++i) {
+                 points.push_back(
+                     {static_cast<float>(0.1 * i), static_cast<float>(rng.uniform(-0.3, 0.3))});
              }
              return points;
          },
-         1.0f, 1.0},
+         1.0f, 0.05},
+        {"Zigzag",
+         [] {
+             std::vector<PlaneVector> corners;
+             for (int i = 0; i <= 12; ++i) {
+                 corners.push_back({static_cast<float>(10 * i), i % 2 ? 20.0f : 0.0f});
+             }
+             return legs(corners, 50);
+         },
+         1.0f, 0.05},
+        {"UTurn",
+         [] {
+             return legs({{0, 0}, {50, 0}, {50, 3}, {0, 3}}, 50);
+         },
+         1.0f, 0.05},
         {"BackAndForth",
          [] {
              std::vector<PlaneVector> points;
@@ -387,56 +428,88 @@ std::vector<CorridorCase> corridor_cases() {
              }
              return points;
          },
-         1.0f, 2.0},
-        {"SmoothRandomWalk",
+         1.0f, 0.05},
+        {"Circle",
+         [pi] {
+             return sampled(1000, [pi](double t) {
+                 return PlaneVector{static_cast<float>(30 * std::cos(2 * pi * t)),
+                                    static_cast<float>(30 * std::sin(2 * pi * t))};
+             });
+         },
+         0.5f, 0.25},
+        {"Spiral",
+         [pi] {
+             return sampled(3000, [pi](double t) {
+                 const double a = t * 8 * pi;
+                 const double r = 5 + 40 * t;
+                 return PlaneVector{static_cast<float>(r * std::cos(a)),
+                                    static_cast<float>(r * std::sin(a))};
+             });
+         },
+         0.8f, 0.25},
+        {"SineWave",
+         [pi] {
+             return sampled(2000, [pi](double t) {
+                 return PlaneVector{static_cast<float>(200 * t),
+                                    static_cast<float>(10 * std::sin(t * 12 * pi))};
+             });
+         },
+         1.0f, 0.25},
+        {"SmoothRandomWalk", [] { return random_walk(2024, 5000, 0.2, 0.08); }, 1.0f, 0.25},
+        {"WigglyRandomWalk", [] { return random_walk(77, 3000, 0.5, 1.2); }, 1.0f, 0.9},
+        {"StaysNearItsStart",
          [] {
-             std::mt19937 rng(2024);
-             std::normal_distribution<double> turn(0.0, 0.05);
-             std::vector<PlaneVector> points;
-             double x = 0, y = 0, heading = 0;
-             for (int i = 0; i < 5000; ++i) {
-                 points.push_back({static_cast<float>(x), static_cast<float>(y)});
-                 heading += turn(rng);
-                 x += 0.2 * std::cos(heading);
-                 y += 0.2 * std::sin(heading);
+             TrackRandom rng(5);
+             std::vector<PlaneVector> points = {{10, 10}};
+             while (points.size() < 800) {
+                 const double dx = rng.uniform(-1, 1);
+                 const double dy = rng.uniform(-1, 1);
+                 if (std::hypot(dx, dy) > 0.99) continue;
+                 points.push_back(
+                     {static_cast<float>(10 + 1.5 * dx), static_cast<float>(10 + 1.5 * dy)});
              }
              return points;
          },
-         1.0f, 2.0},
-        {"NoisyStraightTrack",
-         [] {
-             std::mt19937 rng(99);
-             std::uniform_real_distribution<double> jitter(-0.3, 0.3);
-             std::vector<PlaneVector> points;
-             for (int i = 0; i < 2000; ++i) {
-                 points.push_back({static_cast<float>(0.1 * i), static_cast<float>(jitter(rng))});
-             }
-             return points;
-         },
-         1.0f, 1.0},
+         3.0f, 0.01, true},
     };
+}
+
+// Largest distance of a track point from the thinned line, and where it is.
+struct WorstPoint {
+    double distance = 0;
+    std::size_t index = 0;
+};
+
+WorstPoint worst_point(const std::vector<PlaneVector>& track,
+                       const std::vector<PlaneVector>& thinned) {
+    WorstPoint worst;
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        const double d = distance_to_polyline(track[i], thinned);
+        if (d > worst.distance) worst = {d, i};
+    }
+    return worst;
 }
 
 class TrackThinningCorridor : public testing::TestWithParam<CorridorCase> {};
 
-TEST_P(TrackThinningCorridor, EveryPointNearTheThinnedLine) {
+TEST_P(TrackThinningCorridor, EveryPointWithinHalfTheWidthOfTheThinnedLine) {
     const CorridorCase& c = GetParam();
     const std::vector<PlaneVector> track = c.make();
     const std::vector<PlaneVector> thinned = thin_track(track, c.width);
-    double worst = 0;
-    std::size_t worst_index = 0;
-    for (std::size_t i = 0; i < track.size(); ++i) {
-        const double d = distance_to_polyline(track[i], thinned);
-        if (d > worst) {
-            worst = d;
-            worst_index = i;
-        }
-    }
     const double half_width = 0.5 * c.width;
-    EXPECT_LE(worst, half_width * (c.max_half_widths + 0.01))
-        << "worst " << worst / half_width << " half-widths at point " << worst_index;
-    // The thinning does thin: far fewer points than the track.
-    EXPECT_LT(thinned.size() * 4, track.size()) << thinned.size() << " of " << track.size();
+    const WorstPoint worst = worst_point(track, thinned);
+    EXPECT_LE(worst.distance, half_width * (1 + 1e-4))
+        << "worst " << worst.distance / half_width << " half-widths at point " << worst.index;
+    EXPECT_LE(static_cast<double>(thinned.size()),
+              c.max_kept_fraction * static_cast<double>(track.size()))
+        << thinned.size() << " of " << track.size();
+    if (c.only_ends) {
+        ASSERT_EQ(thinned.size(), 2u);
+        EXPECT_FLOAT_EQ(thinned.front().x, track.front().x);
+        EXPECT_FLOAT_EQ(thinned.front().y, track.front().y);
+        EXPECT_FLOAT_EQ(thinned.back().x, track.back().x);
+        EXPECT_FLOAT_EQ(thinned.back().y, track.back().y);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, TrackThinningCorridor, testing::ValuesIn(corridor_cases()),
@@ -444,20 +517,51 @@ INSTANTIATE_TEST_SUITE_P(Tracks, TrackThinningCorridor, testing::ValuesIn(corrid
                              return info.param.name;
                          });
 
-// A U-turn: the first point of the return leg narrows the new sector to one side, and the
-// point kept two steps later lies outside it, so the chord passes 3/sqrt(10) from that
-// first point, more than the half-width.
-TEST(TrackThinningXcrp, KeptPointNeedNotLieInTheSector) {
-    std::vector<PlaneVector> track = line({0, 0}, {50, 0}, 100);
-    const std::vector<PlaneVector> back = line({50, 3}, {0, 3}, 100);
-    track.insert(track.end(), back.begin(), back.end());
+// Many random walks, from gently curving to jagged, at several widths.
+TEST(TrackThinningCorridorProperty, RandomWalksStayWithinTheCorridor) {
+    TrackRandom rng(31);
+    for (int trial = 0; trial < 40; ++trial) {
+        const double max_turn = rng.uniform(0.02, 2.5);
+        const double step = rng.uniform(0.05, 1.0);
+        const float width = static_cast<float>(rng.uniform(0.2, 4.0));
+        const std::vector<PlaneVector> track =
+            random_walk(1000 + static_cast<uint64_t>(trial), 1000, step, max_turn);
+        const std::vector<PlaneVector> thinned = thin_track(track, width);
+        const WorstPoint worst = worst_point(track, thinned);
+        EXPECT_LE(worst.distance, 0.5 * width * (1 + 1e-4))
+            << "trial " << trial << ": point " << worst.index << " at "
+            << worst.distance / (0.5 * width) << " half-widths";
+    }
+}
+
+// A U-turn: the sector built on the first point of the return leg still meets the cone of
+// the next one, but the chord from the tip to that next point passes 3/sqrt(10) from the
+// first point, more than the half-width. So that first point is kept as well.
+TEST(TrackThinningXcrp, UTurnKeepsBothCornersOfTheTurn) {
+    const std::vector<PlaneVector> track = u_turn();
+    const std::vector<Call> calls = run(track, 1.0f);
+    // The tip is kept at the first point of the return leg.
+    ASSERT_FLOAT_EQ(calls[51].point.y, 3);
+    EXPECT_EQ(calls[51].keep, 1);
+    EXPECT_FLOAT_EQ(calls[51].kept.x, 50);
+    EXPECT_FLOAT_EQ(calls[51].kept.y, 0);
+    // The next point cannot end the segment from the tip, so the point before it is kept.
+    ASSERT_FLOAT_EQ(calls[52].point.x, 49);
+    EXPECT_EQ(calls[52].keep, 1);
+    EXPECT_FLOAT_EQ(calls[52].kept.x, 50);
+    EXPECT_FLOAT_EQ(calls[52].kept.y, 3);
+    EXPECT_EQ(calls[52].start, 53);
+    EXPECT_EQ(calls[52].nkept, 2);
+    EXPECT_EQ(keeps_after_first(calls), 2);
+
     const std::vector<PlaneVector> thinned = thin_track(track, 1.0f);
-    ASSERT_GE(thinned.size(), 3u);
-    EXPECT_FLOAT_EQ(thinned[1].x, 50);
-    EXPECT_FLOAT_EQ(thinned[1].y, 0);
-    EXPECT_FLOAT_EQ(thinned[2].x, 49);
-    EXPECT_FLOAT_EQ(thinned[2].y, 3);
-    EXPECT_NEAR(distance_to_polyline({50, 3}, thinned), 3 / std::sqrt(10.0), 1e-5);
+    const std::vector<PlaneVector> expected = {{0, 0}, {50, 0}, {50, 3}, {0, 3}};
+    ASSERT_EQ(thinned.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_FLOAT_EQ(thinned[i].x, expected[i].x) << i;
+        EXPECT_FLOAT_EQ(thinned[i].y, expected[i].y) << i;
+    }
+    EXPECT_LE(worst_point(track, thinned).distance, 0.5);
 }
 
 TEST(TrackThinningState, TwoThinnersInTurnMatchThinningAlone) {
