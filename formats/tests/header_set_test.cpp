@@ -1,0 +1,304 @@
+#include "formats/header_set.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/binary.h"
+#include "formats/fields.h"
+#include "formats/format_error.h"
+
+using namespace tamvok::formats;
+namespace fs = std::filesystem;
+
+namespace {
+
+class HeaderSetFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tamvok_hdr_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+// A header whose lines carry the survey id, Vask number, some text and the line numbers.
+HEADER_RECORD_SET sample_header(const std::string& survey, const std::string& vask, int salt) {
+    HEADER_RECORD_SET h;
+    for (int k = 1; k <= kHeaderLines; ++k) {
+        std::string seq = (k < 10 ? "0" : "") + std::to_string(k);
+        h.set_field(k, 1, 70, "line " + std::to_string(k) + " of header " + std::to_string(salt));
+        h.set_field(k, header_fields::kSequenceColumn, header_fields::kSequenceWidth, seq);
+    }
+    set_field(h, header_fields::kSurveyId, survey);
+    set_field(h, header_fields::kVaskNumber, vask);
+    return h;
+}
+
+std::string file_text(const fs::path& p) {
+    std::vector<uint8_t> b = read_file_bytes(p);
+    return std::string(b.begin(), b.end());
+}
+
+void put_file_text(const fs::path& p, const std::string& s) {
+    write_file_bytes(p, std::vector<uint8_t>(s.begin(), s.end()));
+}
+
+}  // namespace
+
+TEST(HeaderSet, LinesAndFields) {
+    HEADER_RECORD_SET h;
+    for (const std::string& l : h.lines) EXPECT_EQ(l, std::string(80, ' '));
+    h.set_line(3, "PROJECT X");
+    EXPECT_EQ(h.line(3).size(), 80u);
+    EXPECT_EQ(h.field(3, 1, 9), "PROJECT X");
+    h.set_field(7, 40, 5, "ZUV31");
+    EXPECT_EQ(get_field(h, header_fields::hyd93::kOriginalDatumCode), "ZUV31");
+    h.set_line(24, std::string(90, 'x'));
+    EXPECT_EQ(h.line(24), std::string(80, 'x'));
+    EXPECT_THROW(h.line(0), std::out_of_range);
+    EXPECT_THROW(h.set_field(1, 79, 5, "x"), std::out_of_range);
+
+    std::string text = h.text();
+    ASSERT_EQ(text.size(), 1920u);
+    EXPECT_EQ(text.substr(2 * 80, 9), "PROJECT X");
+    EXPECT_EQ(HEADER_RECORD_SET::from_text(text), h);
+    // Short text: the missing lines stay blank.
+    HEADER_RECORD_SET partial = HEADER_RECORD_SET::from_text("ABC");
+    EXPECT_EQ(partial.line(1), "ABC" + std::string(77, ' '));
+    EXPECT_EQ(partial.line(2), std::string(80, ' '));
+}
+
+TEST(HeaderSet, KindsAndExtensions) {
+    struct Case {
+        const char* id;
+        std::optional<HeaderKind> kind;
+        const char* ext;
+    } cases[] = {
+        {"trkrux", HeaderKind::Mgd77, ".h77"}, {"trkmab", HeaderKind::Mgd77, ".h77"},
+        {"TRKRUX", HeaderKind::Mgd77, ".h77"}, {"aroxyz", HeaderKind::Aro88, ".h88"},
+        {"hydzuv", HeaderKind::Hyd93, ".h93"}, {"wykrux", HeaderKind::Wyk04, ".h04"},
+        {"grdabc", std::nullopt, ""},          {"hy", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(header_kind_for_database(c.id), c.kind) << c.id;
+        if (c.kind) {
+            EXPECT_EQ(header_file_extension(*c.kind), c.ext) << c.id;
+        }
+    }
+}
+
+TEST(HeaderSet, CaptionsMarkTheFieldColumns) {
+    // Every caption is one 80-column line, and the words start in the columns of the
+    // fields the suite cuts out.
+    for (HeaderKind k :
+         {HeaderKind::Mgd77, HeaderKind::Aro88, HeaderKind::Hyd93, HeaderKind::Wyk04}) {
+        for (int n = 1; n <= 24; ++n) EXPECT_EQ(header_caption(k, n).size(), 80u);
+    }
+    EXPECT_FALSE(has_header_caption(HeaderKind::Mgd77, 17));
+    EXPECT_EQ(header_caption(HeaderKind::Mgd77, 17), std::string(80, ' '));
+    EXPECT_TRUE(has_header_caption(HeaderKind::Aro88, 17));
+    EXPECT_FALSE(has_header_caption(HeaderKind::Hyd93, 14));
+    EXPECT_TRUE(has_header_caption(HeaderKind::Wyk04, 14));
+
+    struct Case {
+        HeaderKind kind;
+        HeaderField field;
+        const char* word;
+    } cases[] = {
+        {HeaderKind::Mgd77, header_fields::kSurveyId, "survey"},
+        {HeaderKind::Mgd77, header_fields::kVaskNumber, "VASK-Num"},
+        {HeaderKind::Hyd93, header_fields::kVaskNumber, "VASK"},
+        {HeaderKind::Mgd77, header_fields::mgd77::kPlatform, "platform"},
+        {HeaderKind::Mgd77, header_fields::mgd77::kChiefScientist, "chief"},
+        {HeaderKind::Mgd77, header_fields::mgd77::kArrivalDate, "date"},
+        {HeaderKind::Mgd77, header_fields::mgd77::kGeodeticDatum, "geodetic"},
+        {HeaderKind::Hyd93, header_fields::hyd93::kPlatform, "platform"},
+        {HeaderKind::Hyd93, header_fields::hyd93::kScaleText, "scale"},
+        {HeaderKind::Hyd93, header_fields::hyd93::kRecordsDatumCode, "horizontal"},
+        {HeaderKind::Hyd93, header_fields::hyd93::kOriginalDatumCode, "horizontal"},
+        {HeaderKind::Wyk04, header_fields::wyk04::kRecordsDatumCode, "horizontal"},
+    };
+    for (const Case& c : cases) {
+        std::string caption = header_caption(c.kind, c.field.line);
+        EXPECT_EQ(
+            caption.substr(static_cast<size_t>(c.field.column - 1), std::string(c.word).size()),
+            c.word)
+            << header_kind_name(c.kind) << " line " << c.field.line;
+    }
+}
+
+TEST_F(HeaderSetFiles, WriteAndReadBack) {
+    std::vector<HEADER_RECORD_SET> headers = {sample_header("SURV0001", "VASK0001", 1),
+                                              sample_header("SURV0002", "VASK0002", 2),
+                                              sample_header("SURV0003", "VASK0003", 3)};
+    fs::path p = dir_ / "KEY.h93";
+    write_header_file(p, headers);
+    // Three surveys of 1968 bytes, every line 80 characters and CR LF.
+    std::string bytes = file_text(p);
+    ASSERT_EQ(bytes.size(), 5904u);
+    for (size_t r = 0; r < 72; ++r) {
+        EXPECT_EQ(bytes.substr(r * 82 + 80, 2), "\r\n") << r;
+    }
+    EXPECT_EQ(bytes.substr(1968 + 1, 8), "SURV0002");
+    EXPECT_EQ(bytes.substr(1968 + 14, 8), "VASK0002");
+    EXPECT_EQ(bytes.substr(1968 + 23 * 82 + 78, 2), "24");
+    EXPECT_EQ(read_header_file(p), headers);
+    EXPECT_EQ(header_file_survey_count(p), 3);
+    EXPECT_EQ(read_header_at(p, 2), headers[1]);
+    EXPECT_EQ(read_header_at(p, 3), headers[2]);
+
+    // A writer that goes survey by survey gives the same bytes.
+    fs::path q = dir_ / "KEY2.h93";
+    HeaderFileWriter w(q);
+    for (const HEADER_RECORD_SET& h : headers) w.write(h);
+    w.close();
+    EXPECT_EQ(w.surveys_written(), 3);
+    EXPECT_EQ(file_text(q), bytes);
+
+    // An empty header file.
+    fs::path e = dir_ / "EMPTY.h77";
+    write_header_file(e, {});
+    EXPECT_EQ(fs::file_size(e), 0u);
+    EXPECT_TRUE(read_header_file(e).empty());
+}
+
+TEST_F(HeaderSetFiles, ReadsLineFeedFilesAndShortLines) {
+    HEADER_RECORD_SET h = sample_header("LF000001", "VLF00001", 9);
+    std::string text;
+    for (const std::string& l : h.lines) text += l + "\n";
+    fs::path p = dir_ / "lf.h04";
+    put_file_text(p, text);
+    EXPECT_EQ(read_header_file(p), std::vector<HEADER_RECORD_SET>{h});
+    // Lines without their trailing blanks read blank-padded.
+    std::string trimmed;
+    for (const std::string& l : h.lines) trimmed += std::string(trim_right(l)) + "\r\n";
+    put_file_text(p, trimmed);
+    EXPECT_EQ(read_header_file(p), std::vector<HEADER_RECORD_SET>{h});
+}
+
+TEST_F(HeaderSetFiles, RewritesALineInPlace) {
+    std::vector<HEADER_RECORD_SET> headers = {sample_header("S1", "V1", 1),
+                                              sample_header("S2", "V2", 2)};
+    fs::path p = dir_ / "K.h93";
+    write_header_file(p, headers);
+    std::string before = file_text(p);
+    HEADER_RECORD_SET changed = headers[1];
+    set_field(changed, header_fields::hyd93::kRecordsDatumCode, "ZUV31");
+    set_field(changed, header_fields::hyd93::kRecordsDatumName, "NORTH AMERICAN 1983");
+    rewrite_header_line(p, 2, 7, changed.line(7));
+    std::string after = file_text(p);
+    ASSERT_EQ(after.size(), before.size());
+    const size_t at = (24 + 6) * 82;  // record 24 (n-1) + 7
+    EXPECT_EQ(after.substr(0, at), before.substr(0, at));
+    EXPECT_EQ(after.substr(at, 80), changed.line(7));
+    EXPECT_EQ(after.substr(at + 80), before.substr(at + 80));
+    EXPECT_EQ(read_header_at(p, 2), changed);
+}
+
+TEST_F(HeaderSetFiles, DamagedFilesAreReported) {
+    HEADER_RECORD_SET h = sample_header("S1", "V1", 1);
+    fs::path good = dir_ / "good.h77";
+    write_header_file(good, {h, h});
+    std::string bytes = file_text(good);
+    fs::path lf = dir_ / "lf.h77";
+    std::string lf_text;
+    for (const std::string& l : h.lines) lf_text += l + "\n";
+    put_file_text(lf, lf_text);
+
+    struct Case {
+        const char* name;
+        std::string content;
+        std::function<void(const fs::path&)> action;
+    } cases[] = {
+        {"ends inside a survey", bytes.substr(0, 1968 + 10 * 82),
+         [](const fs::path& p) { read_header_file(p); }},
+        {"line longer than 80", std::string(81, 'A') + "\r\n" + bytes.substr(82),
+         [](const fs::path& p) { read_header_file(p); }},
+        {"survey past the end", bytes, [](const fs::path& p) { read_header_at(p, 3); }},
+        {"survey 0", bytes, [](const fs::path& p) { read_header_at(p, 0); }},
+        {"truncated survey", bytes.substr(0, 1968 + 100),
+         [](const fs::path& p) { read_header_at(p, 2); }},
+        {"direct access on LF lines", lf_text, [](const fs::path& p) { read_header_at(p, 1); }},
+        {"count of a cut file", bytes.substr(0, 1968 + 5),
+         [](const fs::path& p) { header_file_survey_count(p); }},
+        {"rewrite past the end", bytes,
+         [](const fs::path& p) { rewrite_header_line(p, 3, 7, "X"); }},
+        {"rewrite on LF lines", lf_text,
+         [](const fs::path& p) { rewrite_header_line(p, 1, 7, "X"); }},
+    };
+    for (const Case& c : cases) {
+        fs::path p = dir_ / "damaged.h77";
+        put_file_text(p, c.content);
+        EXPECT_THROW(c.action(p), FormatError) << c.name;
+    }
+    EXPECT_THROW(read_header_file(dir_ / "missing.h77"), FormatError);
+}
+
+TEST(HeaderSetFlat, ParameterSummary) {
+    struct Case {
+        const char* codes;
+        const char* summary;
+    } cases[] = {
+        {"000000000000", " XXXXXXXX"}, {"100000000000", "AAXXXXXXX"}, {"250000000000", "DDDXXXXXX"},
+        {"120000000000", "BADXXXXXX"}, {"300000000000", "BBXXXXXXX"}, {"000000006000", "BXXXXXXXB"},
+        {"000000007000", " XXXXXXXX"}, {"123456780900", "BADBADBXX"}, {"000400000000", "AXXXAXXXX"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(flat_parameter_summary(c.codes), c.summary) << c.codes;
+}
+
+TEST_F(HeaderSetFiles, FlatFileRoundTrip) {
+    FlatHeaderExtras x;
+    x.institution_skip = 12345;
+    x.voldir = "0301";
+    x.record_mask = "11000000000000000001";
+    x.institution = "LAMONT-DOHERTY";
+    x.parameter_summary = flat_parameter_summary("220000000000");
+    x.value11_tenths = 125;
+    x.value12 = 7;
+    x.first_year = 1987;
+    x.last_year = 1988;
+    for (size_t i = 0; i < x.counts.size(); ++i) x.counts[i] = static_cast<int32_t>(i * 1000 + 3);
+    x.institution = format_a(x.institution, 24);
+    std::vector<FlatHeaderLine> lines = {{sample_header("S1", "V1", 1), std::nullopt},
+                                         {sample_header("S2", "V2", 2), x}};
+
+    std::string plain = encode_flat_header_line(lines[0]);
+    EXPECT_EQ(plain.size(), 1920u);
+    std::string extra = encode_flat_header_line(lines[1]);
+    ASSERT_EQ(extra.size(), 2126u);
+    EXPECT_EQ(extra.substr(1920, 8), "   12345");
+    EXPECT_EQ(extra.substr(1928, 4), "0301");
+    EXPECT_EQ(extra.substr(1932, 20), "11000000000000000001");
+    EXPECT_EQ(extra.substr(1952, 24), format_a("LAMONT-DOHERTY", 24));
+    EXPECT_EQ(extra.substr(1976, 9), "DDDXXXXXX");
+    EXPECT_EQ(extra.substr(1985, 5), " 12.5");
+    EXPECT_EQ(extra.substr(1990, 2), " 7");
+    EXPECT_EQ(extra.substr(1992, 8), "19871988");
+    EXPECT_EQ(extra.substr(2000, 7), "      3");
+    EXPECT_EQ(extra.substr(2119, 7), "  17003");
+
+    fs::path p = dir_ / "K.hdr";
+    write_flat_header_file(p, lines);
+    std::string bytes = file_text(p);
+    EXPECT_EQ(bytes.size(), 1922u + 2128u);
+    EXPECT_EQ(bytes.substr(1920, 2), "\r\n");
+    EXPECT_EQ(read_flat_header_file(p), lines);
+
+    put_file_text(p, plain + "\r\n" + extra.substr(0, 2000) + "\r\n");
+    EXPECT_THROW(read_flat_header_file(p), FormatError);
+    std::string bad = extra;
+    bad.replace(2000, 7, "  12x45");
+    put_file_text(p, bad + "\r\n");
+    EXPECT_THROW(read_flat_header_file(p), FormatError);
+}
