@@ -1,0 +1,317 @@
+#include "retrieval_workers/download_args.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "worker_common/fixed_text.h"
+#include "worker_common/ini_routines.h"
+
+namespace tamvok::retrieval {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ow = option_word;
+
+constexpr std::string_view kArgsTitle = "TAMVOK Search";
+constexpr std::string_view kArgsPrefix = "ERROR (DOWNLOAD) ";
+// Room for an initialisation-file value read here; folders are never cut.
+constexpr size_t kIniValueRoom = 4096;
+
+template <typename Kind, size_t N>
+std::optional<Kind> word_kind(std::string_view word,
+                              const std::array<std::pair<std::string_view, Kind>, N>& table) {
+    for (const auto& [text, kind] : table) {
+        if (word == text) return kind;
+    }
+    return std::nullopt;
+}
+
+constexpr std::array<std::pair<std::string_view, FileStyleKind>, 3> kStyles{{
+    {ow::kSingle, FileStyleKind::kSingle},
+    {ow::kSurveys, FileStyleKind::kSurveys},
+    {ow::kMultiple, FileStyleKind::kMultiple},
+}};
+constexpr std::array<std::pair<std::string_view, FileTypeKind>, 9> kTypes{{
+    {ow::kA77, FileTypeKind::kA77},
+    {ow::kA93, FileTypeKind::kA93},
+    {ow::kB93, FileTypeKind::kB93},
+    {ow::kMID, FileTypeKind::kMID},
+    {ow::kXYA, FileTypeKind::kXYA},
+    {ow::kXYI, FileTypeKind::kXYI},
+    {ow::kXYD, FileTypeKind::kXYD},
+    {ow::kXYS, FileTypeKind::kXYS},
+    {ow::kC77, FileTypeKind::kC77},
+}};
+constexpr std::array<std::pair<std::string_view, DatumKind>, 3> kDatums{{
+    {ow::kZUV00, DatumKind::kZUV00},
+    {ow::kZUV06, DatumKind::kZUV06},
+    {ow::kZUV31, DatumKind::kZUV31},
+}};
+constexpr std::array<std::pair<std::string_view, DepthSign>, 2> kSigns{{
+    {ow::kNegative, DepthSign::kNegative},
+    {ow::kPositive, DepthSign::kPositive},
+}};
+constexpr std::array<std::pair<std::string_view, DepthUnit>, 3> kUnits{{
+    {ow::kMeters, DepthUnit::kMeters},
+    {ow::kFeet, DepthUnit::kFeet},
+    {ow::kFathoms, DepthUnit::kFathoms},
+}};
+
+std::string blanks_as_queries(std::string text) {
+    for (char& c : text) {
+        if (c == ' ') c = '?';
+    }
+    return text;
+}
+
+// An argument read through GETTHEMARGS into a field as wide as the argument itself, so
+// that nothing is cut here (the callers check the widths); trailing blanks cut.
+std::string read_argument(const TamvokInterface& ti, int32_t position) {
+    size_t room = position > 0 && ti.args().size() >= static_cast<size_t>(position)
+                      ? ti.args()[static_cast<size_t>(position) - 1].size()
+                      : 0;
+    std::string field(room, ' ');
+    int16_t length = 0;
+    ti.GETTHEMARGS(position, "", field, length);
+    return std::string(used(field));
+}
+
+bool is_mask(std::string_view mask) {
+    for (char c : mask) {
+        if (c != '0' && c != '1') return false;
+    }
+    return true;
+}
+
+class ArgumentReader {
+  public:
+    explicit ArgumentReader(TamvokInterface& ti) : ti_(ti) {}
+
+    [[noreturn]] void refuse(const std::string& what) {
+        ti_.fatal(std::string(kArgsPrefix) + what, kArgsTitle);
+    }
+
+    std::string text(int32_t position, std::string_view name, size_t width) {
+        std::string value = read_argument(ti_, position);
+        if (value.size() > width) {
+            refuse("ARGUMENT " + std::to_string(position) + " (" + std::string(name) +
+                   ") LONGER THAN " + std::to_string(width) + " CHARACTERS: " + value);
+        }
+        return value;
+    }
+
+    std::string folder(int32_t position, std::string_view name) {
+        std::string value = platform::folder_with_slash(read_argument(ti_, position));
+        if (value.size() > arg_width::kFolder) {
+            refuse("ARGUMENT " + std::to_string(position) + " (" + std::string(name) +
+                   ") LONGER THAN " + std::to_string(arg_width::kFolder) + " CHARACTERS: " + value);
+        }
+        return value;
+    }
+
+    template <typename Kind, size_t N>
+    std::string word(int32_t position, std::string_view name, size_t width,
+                     const std::array<std::pair<std::string_view, Kind>, N>& table) {
+        std::string value = text(position, name, width);
+        if (!word_kind(value, table)) {
+            refuse("UNKNOWN " + std::string(name) + ": " + value);
+        }
+        return value;
+    }
+
+    std::string mask(int32_t position, std::string_view name, size_t width) {
+        std::string value = text(position, name, width);
+        if (!is_mask(value)) refuse(std::string(name) + " IS NOT A MASK OF 0 AND 1: " + value);
+        return value;
+    }
+
+  private:
+    TamvokInterface& ti_;
+};
+
+bool database_fits_worker(std::string_view database, RetrievalWorker worker) {
+    std::string_view kind = database.substr(0, std::min<size_t>(3, database.size()));
+    if (worker == RetrievalWorker::kTisselm) return kind == "trk";
+    return kind == "hyd" || kind == "wyk";
+}
+
+}  // namespace
+
+std::optional<FileStyleKind> TDownloadOptions::file_style() const {
+    return word_kind(std::string_view(FileStyle), kStyles);
+}
+std::optional<FileTypeKind> TDownloadOptions::file_type() const {
+    return word_kind(std::string_view(FileType), kTypes);
+}
+std::optional<DatumKind> TDownloadOptions::datum() const {
+    return word_kind(std::string_view(HDATUM), kDatums);
+}
+std::optional<DepthSign> TDownloadOptions::sign() const {
+    return word_kind(std::string_view(xyzSign), kSigns);
+}
+std::optional<DepthUnit> TDownloadOptions::unit() const {
+    return word_kind(std::string_view(xyzUnits), kUnits);
+}
+
+std::vector<std::string> DOWNLOAD_ARGS::command_line() const {
+    return {DataBase,
+            SearchKey,
+            blanks_as_queries(PathSoft),
+            blanks_as_queries(PathWork),
+            blanks_as_queries(PathUser),
+            blanks_as_queries(FileUser),
+            options.Carter,
+            options.FileStyle,
+            options.FileType,
+            options.Fields,
+            options.HDATUM,
+            options.Params,
+            options.xyzSign,
+            options.xyzUnits};
+}
+
+std::string choose_ini_path(std::string_view software_folder) {
+    auto has_version = [](const std::string& file) {
+        std::string value(kIniValueRoom, ' ');
+        int16_t length = 0;
+        try {
+            return GET_INI_STRING(file, "General", "VERSION", " ", value, length);
+        } catch (const FieldTooLong&) {
+            return true;  // a VERSION that is there, only too long for the field
+        }
+    };
+    std::string in_software = platform::join(software_folder, platform::kIniFileName);
+    if (has_version(in_software)) return in_software;
+    std::string bare(platform::kIniFileName);
+    if (has_version(bare)) return bare;
+    return "";
+}
+
+std::string ini_value(const std::string& ini_path, std::string_view section, std::string_view key,
+                      std::string_view default_value) {
+    if (ini_path.empty()) return std::string(default_value);
+    std::string value(kIniValueRoom, ' ');
+    int16_t length = 0;
+    try {
+        GET_INI_STRING(ini_path, std::string(section), std::string(key), std::string(default_value),
+                       value, length);
+    } catch (const FieldTooLong&) {
+        return std::string(default_value);
+    }
+    return std::string(used(value));
+}
+
+namespace DOWNLOAD_SUBS {
+
+void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker) {
+    int16_t count = 0;
+    ti.NUM_ARGS(count);
+    if (count != kDownloadArgumentCount) {
+        ti.fatal("ERROR (DOWNLOAD) INCORRECT NUMBER OF ARGUMENTS", kArgsTitle);
+    }
+    ArgumentReader reader(ti);
+    DOWNLOAD_ARGS& args = state.args;
+
+    std::string swap(6, ' ');
+    int16_t swap_length = 0;
+    ti.GETTHEMARGS(0, "Swap", swap, swap_length);
+    state.swap = used(swap) == "SWAP";
+
+    // The key and the work folder first: they make the search folder, after which every
+    // error reaches the front-end through the completion file.
+    args.SearchKey = reader.text(2, "SEARCH KEY", arg_width::kSearchKey);
+    if (args.SearchKey.empty()) reader.refuse("BLANK SEARCH KEY");
+    if (!platform::is_plain_file_name(args.SearchKey)) {
+        reader.refuse("SEARCH KEY IS NOT A PLAIN NAME: " + args.SearchKey);
+    }
+    args.PathSoft = reader.folder(3, "SOFTWARE FOLDER");
+    args.PathWork = reader.folder(4, "WORK FOLDER");
+    std::string search_folder = platform::folder_with_slash(args.PathWork + args.SearchKey);
+    if (search_folder.size() > arg_width::kFolder) {
+        reader.refuse("SEARCH FOLDER LONGER THAN " + std::to_string(arg_width::kFolder) +
+                      " CHARACTERS: " + search_folder);
+    }
+    state.search_folder = search_folder;
+    ti.search_folder = search_folder;
+
+    args.DataBase = reader.text(1, "DATABASE ID", arg_width::kDataBase);
+    if (args.DataBase.empty()) reader.refuse("BLANK DATABASE ID");
+    if (!database_fits_worker(args.DataBase, worker)) {
+        reader.refuse("DATABASE " + args.DataBase + " IS NOT A " +
+                      (worker == RetrievalWorker::kTisselm ? "TRACKLINE" : "HYDROGRAPHIC OR WYK") +
+                      " DATABASE");
+    }
+    ti.database_id = fixed(args.DataBase, arg_width::kDataBase);
+
+    args.PathUser = reader.folder(5, "OUTPUT FOLDER");
+    args.FileUser = reader.text(6, "OUTPUT FILE NAME", arg_width::kFileUser);
+    if (!platform::is_plain_file_name(args.FileUser)) {
+        reader.refuse("OUTPUT FILE NAME IS NOT A PLAIN FILE NAME: " + args.FileUser);
+    }
+
+    TDownloadOptions& options = args.options;
+    constexpr std::array<std::pair<std::string_view, bool>, 2> kCarterWords{{
+        {ow::kCarter, true},
+        {ow::kNoCarter, false},
+    }};
+    options.Carter = reader.word(7, "CARTER WORD", arg_width::kCarter, kCarterWords);
+    state.korect = options.Carter == ow::kCarter ? 'y' : 'n';
+
+    options.FileStyle = reader.word(8, "FILE STYLE", arg_width::kFileStyle, kStyles);
+    options.FileType = reader.word(9, "FORMAT", arg_width::kFileType, kTypes);
+    if (options.FileType == ow::kC77 && worker != RetrievalWorker::kTisselm) {
+        reader.refuse("UNKNOWN FORMAT: " + options.FileType);
+    }
+    options.Fields = reader.mask(10, "FIELD MASK", arg_width::kFields);
+    options.HDATUM = reader.word(11, "DATUM", arg_width::kHDatum, kDatums);
+    options.Params = reader.mask(12, "PARAMETER MASK", arg_width::kParams);
+    state.parsel = options.Params == ow::kAllParams ? 'n' : 'y';
+    options.xyzSign = reader.word(13, "SIGN", arg_width::kXyzSign, kSigns);
+    options.xyzUnits = reader.word(14, "UNITS", arg_width::kXyzUnits, kUnits);
+
+    std::string path_data(arg_width::kFolder, ' ');
+    int16_t path_data_length = 0;
+    ti.GETTHEMARGS(0, "PathData", path_data, path_data_length);
+    state.PathData = platform::folder_with_slash(used(path_data));
+
+    state.ini_path = choose_ini_path(args.PathSoft);
+
+    // Diagnostics, asked once every argument is known to be sound.
+    state.debug = args.SearchKey.rfind("DEBUG", 0) == 0;
+    if (state.debug) {
+        std::string answer(6, ' ');
+        ti.MESS_BOX("Output Diagnostics to file [KEY].chk?", kArgsTitle, "YESNOCANCELBUTTON2",
+                    answer);
+        if (answer == kAnswerCancel) ti.fatal("cancelled by user", kArgsTitle);
+        state.diagnostics_to_file = answer == kAnswerYes;
+    }
+}
+
+bool open_diagnostics_file(TamvokInterface& ti, DownloadState& state) {
+    if (!state.diagnostics_to_file) return true;
+    fs::path file = platform::join(state.search_folder, state.args.SearchKey + ".chk");
+    auto out = std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc);
+    if (!*out) return false;
+    state.diagnostics_file = std::move(out);
+    ti.set_diagnostics(state.diagnostics_file.get());
+    return true;
+}
+
+std::string ini_get(const DownloadState& state, std::string_view section, std::string_view key,
+                    std::string_view default_value) {
+    return ini_value(state.ini_path, section, key, default_value);
+}
+
+bool ini_put(const DownloadState& state, std::string_view section, std::string_view key,
+             std::string_view value) {
+    if (state.ini_path.empty()) return false;
+    return PUT_INI_STRING(state.ini_path, std::string(section), std::string(key),
+                          std::string(value));
+}
+
+}  // namespace DOWNLOAD_SUBS
+
+}  // namespace tamvok::retrieval

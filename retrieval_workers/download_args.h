@@ -1,0 +1,203 @@
+// The retrieval workers' shared arguments and run state (DOWNLOAD_SUBS): the fourteen
+// command-line arguments DOWNLOAD_ARGS that the front-end passes to Ferrow and Tisselm,
+// the eight download option words TDownloadOptions among them, and what GET_ARGS derives
+// from them for the rest of the run (search folder, diagnostics choice, flags, the data
+// folder on the disc volumes and the initialisation file).
+//
+// Command line: database id, search key, software folder, work folder, output folder,
+// output file name ("NOTUSED" unless the file style is "Single"), Carter word, file style,
+// output format, field mask, horizontal datum, parameter mask, depth sign, depth unit.
+// Blanks inside the folder and file-name arguments arrive as "?".
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search_workers/tamvok_interface.h"
+#include "worker_common/area_geometry.h"
+
+namespace tamvok::retrieval {
+
+// The two workers that share the routines; each accepts the database kinds and output
+// formats of its own.
+enum class RetrievalWorker {
+    kFerrow,   // hydrographic ("hyd") and Wyk ("wyk") databases
+    kTisselm,  // trackline databases ("trk", including "trkm")
+};
+
+// Field widths of the arguments. An argument longer than its field is refused.
+namespace arg_width {
+inline constexpr size_t kDataBase = 6;
+inline constexpr size_t kSearchKey = 8;
+inline constexpr size_t kFolder = 96;  // with its trailing "/"; the search folder too
+inline constexpr size_t kFileUser = 48;
+inline constexpr size_t kCarter = 16;
+inline constexpr size_t kFileStyle = 8;
+inline constexpr size_t kFileType = 5;
+inline constexpr size_t kFields = 24;
+inline constexpr size_t kHDatum = 5;
+inline constexpr size_t kParams = 8;
+inline constexpr size_t kXyzSign = 10;
+inline constexpr size_t kXyzUnits = 10;
+}  // namespace arg_width
+
+inline constexpr int kDownloadArgumentCount = 14;
+
+// The option words the workers know.
+namespace option_word {
+inline constexpr std::string_view kCarter = "CARTER";
+inline constexpr std::string_view kNoCarter = "NOCARTER";
+inline constexpr std::string_view kSingle = "Single";
+inline constexpr std::string_view kSurveys = "Surveys";
+inline constexpr std::string_view kMultiple = "Multiple";
+inline constexpr std::string_view kA77 = "dfA77";
+inline constexpr std::string_view kA93 = "dfA93";
+inline constexpr std::string_view kB93 = "dfB93";
+inline constexpr std::string_view kMID = "dfMID";
+inline constexpr std::string_view kXYA = "dfXYA";
+inline constexpr std::string_view kXYI = "dfXYI";
+inline constexpr std::string_view kXYD = "dfXYD";
+inline constexpr std::string_view kXYS = "dfXYS";
+inline constexpr std::string_view kC77 = "dfC77";  // Tisselm only
+inline constexpr std::string_view kZUV00 = "ZUV00";
+inline constexpr std::string_view kZUV06 = "ZUV06";
+inline constexpr std::string_view kZUV31 = "ZUV31";
+inline constexpr std::string_view kAllParams = "11111111";
+inline constexpr std::string_view kNegative = "siNEGATIVE";
+inline constexpr std::string_view kPositive = "siPOSITIVE";
+inline constexpr std::string_view kMeters = "duMETERS";
+inline constexpr std::string_view kFeet = "duFEET";
+inline constexpr std::string_view kFathoms = "duFATHOMS";
+inline constexpr std::string_view kNotUsed = "NOTUSED";
+}  // namespace option_word
+
+enum class FileStyleKind { kSingle, kSurveys, kMultiple };
+enum class FileTypeKind { kA77, kA93, kB93, kMID, kXYA, kXYI, kXYD, kXYS, kC77 };
+enum class DatumKind { kZUV00, kZUV06, kZUV31 };
+enum class DepthSign { kNegative, kPositive };
+enum class DepthUnit { kMeters, kFeet, kFathoms };
+
+// Arguments 7 to 14 as the front-end keeps them, with its starting values. Words are kept
+// exactly as given (no padding).
+struct TDownloadOptions {
+    std::string FileStyle{option_word::kSingle};
+    std::string FileType{option_word::kA77};
+    std::string Fields = std::string(arg_width::kFields, '1');
+    std::string HDATUM{option_word::kZUV00};
+    std::string Params{option_word::kAllParams};
+    std::string Carter{option_word::kNoCarter};
+    std::string xyzSign{option_word::kNegative};
+    std::string xyzUnits{option_word::kMeters};
+
+    // The words as kinds; nothing for a word the workers do not know.
+    std::optional<FileStyleKind> file_style() const;
+    std::optional<FileTypeKind> file_type() const;
+    std::optional<DatumKind> datum() const;
+    std::optional<DepthSign> sign() const;
+    std::optional<DepthUnit> unit() const;
+
+    bool operator==(const TDownloadOptions&) const = default;
+};
+
+// The fourteen arguments. Folders are kept with one trailing "/" (an empty folder stays
+// empty, the current folder); texts without padding.
+struct DOWNLOAD_ARGS {
+    std::string DataBase;                         // 1: database id, lower case
+    std::string SearchKey;                        // 2
+    std::string PathSoft;                         // 3: software folder
+    std::string PathWork;                         // 4: work folder, holds <key>.mgn
+    std::string PathUser;                         // 5: output folder
+    std::string FileUser{option_word::kNotUsed};  // 6: output file name of "Single"
+    TDownloadOptions options;                     // 7-14
+
+    // The command line as the front-end sends it, every blank of the folder and file-name
+    // arguments sent as "?".
+    std::vector<std::string> command_line() const;
+
+    bool operator==(const DOWNLOAD_ARGS&) const = default;
+};
+
+// The module state of DOWNLOAD_SUBS: written by GET_ARGS, SORTEM and LOAD_CD, read by the
+// drivers.
+struct DownloadState {
+    DOWNLOAD_ARGS args;
+    std::string search_folder;         // PathWork + SearchKey + "/"
+    bool debug = false;                // the search key begins "DEBUG"
+    bool diagnostics_to_file = false;  // the user chose <key>.chk
+    bool swap = false;                 // byte-swap switch: the built-in "Swap" reads "SWAP"
+    char korect = 'n';                 // 'y' when the Carter word is "CARTER"
+    char parsel = 'n';                 // 'y' unless the parameter mask is "11111111"
+    // The folder of the survey files: at first the built-in "c:/c77/0000/" (trackline) or
+    // "c:/b93/0000/" (hydrographic, Wyk); LOAD_CD puts the volume's folder in front of its
+    // last nine characters (the format folder and the 4-character volume folder).
+    std::string PathData;
+    // The initialisation file for the rest of the run: PathSoft + "tamvok_.ini" when its
+    // [General] VERSION can be read, else "tamvok_.ini" (found in the suite's usual
+    // places) when VERSION can be read there, else empty: no file, every read gives its
+    // default and every write fails.
+    std::string ini_path;
+
+    // Set by LOAD_CD: the volume located last and the folder that holds its marker.
+    std::optional<std::string> current_volume;
+    std::string volume_folder;
+
+    // Set by SORTEM.
+    POLYGON_LIST polygons;
+
+    // The diagnostics file while open (open_diagnostics_file).
+    std::unique_ptr<std::ofstream> diagnostics_file;
+};
+
+namespace DOWNLOAD_SUBS {
+
+// Reads the fourteen arguments into state (the nine option results of the routine:
+// FileStyle, parsel, Params, FileType, Fields, korect, HDATUM, xyzSign and xyzUnits are
+// state.args.options, state.parsel and state.korect). Also sets ti.database_id and
+// ti.search_folder, so that the completion file goes into the search folder from then on.
+// Call right after TITLE_BOX.
+//
+// Fatal argument errors (an ERROR box and ProgramStop), messages under "TAMVOK Search":
+//   "ERROR (DOWNLOAD) INCORRECT NUMBER OF ARGUMENTS" for anything but 14 arguments;
+//   a search key that is blank, too long or not a plain name, a software or work folder or
+//   a search folder too long; these come before the search folder is known, so their
+//   completion file lands in the current folder; then, with the completion file in the
+//   search folder: a blank, over-long or foreign
+//   database id (Ferrow: "hyd"/"wyk", Tisselm: "trk"), an output file name that is not a
+//   plain file name, an argument longer than its field, an unknown Carter word, file
+//   style, format (dfC77 for Tisselm only), datum, sign or unit, a mask that is not made of
+//   "0" and "1".
+// A search key beginning "DEBUG" asks "Output Diagnostics to file [KEY].chk?" (default
+// No): Yes sends diagnostics to the file (the driver opens it, open_diagnostics_file), No
+// keeps them in the window, Cancel ends with an ERROR completion "cancelled by user".
+void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker);
+
+// Opens <search folder><key>.chk (created or replaced) and sends the diagnostics there when
+// the user chose the file. False when it cannot be opened (diagnostics stay in the window).
+bool open_diagnostics_file(TamvokInterface& ti, DownloadState& state);
+
+// [section] key of the run's initialisation file (trailing blanks cut); default_value when
+// there is no file, no such key or the value cannot be read.
+std::string ini_get(const DownloadState& state, std::string_view section, std::string_view key,
+                    std::string_view default_value = "");
+// Writes [section] key = value into the run's initialisation file; false when there is no
+// file or it cannot be written.
+bool ini_put(const DownloadState& state, std::string_view section, std::string_view key,
+             std::string_view value);
+
+}  // namespace DOWNLOAD_SUBS
+
+// The initialisation file a worker uses, chosen from its software folder as GET_ARGS does.
+std::string choose_ini_path(std::string_view software_folder);
+// [section] key of an initialisation file as chosen by choose_ini_path (trailing blanks
+// cut, never cut to a width); default_value when the path is empty, the key is missing or
+// the value cannot be read.
+std::string ini_value(const std::string& ini_path, std::string_view section, std::string_view key,
+                      std::string_view default_value = "");
+
+}  // namespace tamvok::retrieval

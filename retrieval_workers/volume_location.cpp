@@ -1,0 +1,340 @@
+#include "retrieval_workers/volume_location.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "formats/binary.h"
+#include "formats/fields.h"
+#include "formats/format_error.h"
+#include "formats/volume_marker.h"
+#include "platform/paths.h"
+#include "worker_common/file_dialogs.h"
+#include "worker_common/fixed_text.h"
+#include "worker_common/strings.h"
+
+namespace tamvok::retrieval {
+
+namespace {
+
+namespace fs = std::filesystem;
+using formats::VolumeMarkerLine;
+
+constexpr std::string_view kPathSection = "Path";
+constexpr std::string_view kVolDirKey = "VOLDIR";
+constexpr std::string_view kLoadTitle = "TAMVOK CD/DVD DATA";
+constexpr std::string_view kFailTitle = "OUTPUT FILES INCOMPLETE!";
+constexpr std::string_view kMarkerDescription = "TAMVOK CD/DVD Id Files (*.vol)";
+// The end of PathData that LOAD_CD keeps: the format folder and the volume folder.
+constexpr size_t kPathDataTail = 9;
+// The volume folder part of PathData: "0000/".
+constexpr size_t kVoldirPart = 5;
+// Field widths of the marker prompt; the folder field is wide enough for any path.
+constexpr size_t kPromptFolderRoom = 4096;
+constexpr size_t kPromptFileWidth = 48;
+constexpr size_t kPromptExtWidth = 4;
+
+std::string user_name() {
+    const char* user = std::getenv("USER");
+    if (user != nullptr && *user != '\0') return user;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_name != nullptr) {
+        return pw->pw_name;
+    }
+    return "";
+}
+
+std::string decode_mount_field(std::string_view field) {
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            std::string_view digits = field.substr(i + 1, 3);
+            bool octal =
+                digits.size() == 3 && std::all_of(digits.begin(), digits.end(),
+                                                  [](char c) { return c >= '0' && c <= '7'; });
+            if (octal) {
+                out += static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 +
+                                         (digits[2] - '0'));
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return out;
+}
+
+// The last n characters of text (all of it when shorter).
+std::string tail_of(std::string_view text, size_t n) {
+    return std::string(text.size() > n ? text.substr(text.size() - n) : text);
+}
+
+std::string volume_number(std::string_view volume_id) {
+    return formats::read_text(volume_id, VolumeMarkerLine::kVolumeNumberColumn,
+                              VolumeMarkerLine::kVolumeNumberWidth);
+}
+
+std::string load_message(std::string_view volume_id) {
+    std::string kind = formats::read_text(volume_id, 1, 3);
+    std::string nn = volume_number(volume_id);
+    std::string product;
+    std::string button = "Cancel";
+    if (kind == "TRK") {
+        product = "TAMVOK Marine Trackline Geophysics Ver 5.x";
+        button = "Canel";
+    } else if (kind == "HYD") {
+        product = "TAMVOK Hydrographic Surveys Ver 5.x";
+    } else if (kind == "WYK") {
+        product = "TAMVOK WYK Surveys Ver 5.x";
+    } else {
+        product = "TAMVOK Ver 5.x";
+    }
+    return "Please Load " + product + " CD/DVD VOL " + nn + "  NOW!\r\n(Use " + button +
+           " Button to Locate CD/DVD files with Dialog)";
+}
+
+std::string dialog_title(std::string_view volume_id) {
+    std::string kind = formats::read_text(volume_id, 1, 3);
+    std::string nn = volume_number(volume_id);
+    std::string product = kind == "TRK"   ? "TAMVOK Marine Trackline"
+                          : kind == "HYD" ? "TAMVOK Hydrographic Surveys"
+                          : kind == "WYK" ? "TAMVOK WYK Surveys"
+                                          : "TAMVOK";
+    return "Find " + product + " CD/DVD Vol " + nn + " file: cdrrux.vol";
+}
+
+// The marker lines of a folder; nothing when it holds no readable marker.
+std::optional<std::vector<std::string>> marker_lines(const fs::path& folder) {
+    std::optional<fs::path> marker = formats::find_volume_marker(folder);
+    if (!marker) return std::nullopt;
+    try {
+        return formats::read_text_lines(*marker);
+    } catch (const formats::FormatError&) {
+        return std::nullopt;
+    }
+}
+
+// Reads the folder's marker line by line until a line lists the volume; each line read
+// goes to the diagnostics after label.
+bool marker_lists(TamvokInterface& ti, const DownloadState& state, const std::string& folder,
+                  std::string_view volume_id, std::string_view label) {
+    std::optional<std::vector<std::string>> lines = marker_lines(folder);
+    if (!lines) return false;
+    for (const std::string& text : *lines) {
+        if (state.debug) {
+            ti.diagnostics() << label << formats::format_a(text, VolumeMarkerLine::kVolumeLineWidth)
+                             << "|\n";
+        }
+        if (formats::decode_volume_marker_line(text).names_volume(volume_id)) return true;
+    }
+    return false;
+}
+
+// The candidate folders of [Path] VOLDIR: the folder and its sub-folders.
+std::vector<std::string> voldir_candidates(const std::string& voldir) {
+    if (voldir.empty()) return {};
+    std::string folder = platform::folder_with_slash(voldir);
+    return expand_volume_roots({folder, folder + "*"});
+}
+
+void found_at(TamvokInterface& ti, DownloadState& state, const std::string& folder,
+              std::string_view volume_id, std::string_view label) {
+    std::string tail = tail_of(state.PathData, kPathDataTail);
+    state.volume_folder = platform::folder_with_slash(folder);
+    state.PathData = state.volume_folder + tail;
+    state.current_volume = std::string(volume_id);
+    if (state.debug) {
+        ti.window().write_line(std::string(label) + std::string(volume_id));
+        ti.window().write_line("PathData=" + state.PathData);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> optical_mount_points(std::string_view mounts_table) {
+    std::vector<std::string> points;
+    std::istringstream in{std::string(mounts_table)};
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string device, point, type;
+        if (!(fields >> device >> point >> type)) continue;
+        if (type == "iso9660" || type == "udf") points.push_back(decode_mount_field(point));
+    }
+    return points;
+}
+
+std::vector<std::string> volume_scan_roots() {
+    if (const char* roots = std::getenv(kVolumeRootsVariable); roots != nullptr) {
+        std::vector<std::string> list;
+        std::string_view text(roots);
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find(':', start);
+            if (end == std::string_view::npos) end = text.size();
+            if (end > start) list.emplace_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return list;
+    }
+    std::vector<std::string> list;
+    std::ifstream mounts("/proc/self/mounts");
+    if (mounts) {
+        std::ostringstream text;
+        text << mounts.rdbuf();
+        list = optical_mount_points(text.str());
+    }
+    std::string user = user_name();
+    if (!user.empty()) {
+        list.push_back("/media/" + user + "/*");
+        list.push_back("/run/media/" + user + "/*");
+    }
+    list.push_back("/mnt/*");
+    return list;
+}
+
+std::vector<std::string> expand_volume_roots(const std::vector<std::string>& roots) {
+    std::vector<std::string> folders;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& folder) {
+        std::string f = platform::folder_with_slash(folder);
+        if (!f.empty() && seen.insert(f).second) folders.push_back(f);
+    };
+    for (const std::string& root : roots) {
+        if (root.size() >= 2 && root.ends_with("/*")) {
+            std::string parent = root.substr(0, root.size() - 1);
+            std::vector<std::string> subs;
+            std::error_code ec;
+            for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+                std::error_code ec2;
+                if (it->is_directory(ec2))
+                    subs.push_back(platform::join(parent, it->path().filename().string()));
+            }
+            std::sort(subs.begin(), subs.end());
+            for (const std::string& s : subs) add(s);
+        } else {
+            add(root);
+        }
+    }
+    return folders;
+}
+
+bool folder_holds_volume(const fs::path& folder, std::string_view volume_id) {
+    std::optional<std::vector<std::string>> lines = marker_lines(folder);
+    if (!lines) return false;
+    for (const std::string& text : *lines) {
+        if (formats::decode_volume_marker_line(text).names_volume(volume_id)) return true;
+    }
+    return false;
+}
+
+namespace DOWNLOAD_SUBS {
+
+void LOAD_CD(TamvokInterface& ti, DownloadState& state, std::string_view volume_id_in) {
+    const std::string volume_id(volume_id_in);
+    const std::string key = formats::volume_ini_key(volume_id);
+    std::vector<std::string> searched;
+
+    // 1. Where it was last time.
+    std::string remembered = ini_get(state, kPathSection, key);
+    if (!remembered.empty()) {
+        std::string folder = platform::folder_with_slash(remembered);
+        searched.push_back(folder);
+        if (marker_lists(ti, state, folder, volume_id, "INI FOUND TAMVOK FILES CD VOLUME:")) {
+            found_at(ti, state, folder, volume_id, "ini VOL_CD:");
+            return;
+        }
+    }
+
+    // 2 and 3. The scan roots and VOLDIR, again after each OK of the load question.
+    std::vector<std::string> roots = volume_scan_roots();
+    std::string voldir = ini_get(state, kPathSection, kVolDirKey);
+    searched.insert(searched.end(), roots.begin(), roots.end());
+    if (!voldir.empty()) {
+        std::string folder = platform::folder_with_slash(voldir);
+        searched.push_back(folder);
+        searched.push_back(folder + "*");
+    }
+    while (true) {
+        std::vector<std::string> candidates = expand_volume_roots(roots);
+        for (const std::string& f : voldir_candidates(voldir)) candidates.push_back(f);
+        for (const std::string& folder : candidates) {
+            if (marker_lists(ti, state, folder, volume_id, "FOUND TAMVOK CD VOLUME:")) {
+                ini_put(state, kPathSection, key, folder);  // a failed write is ignored
+                found_at(ti, state, folder, volume_id, "VOL_CD:");
+                return;
+            }
+        }
+        std::string answer(6, ' ');
+        ti.MESS_BOX(load_message(volume_id), kLoadTitle, "OKCANCEL", answer);
+        if (answer != kAnswerOk) break;
+    }
+
+    // 4. The marker's path, typed by the user; every volume it lists is remembered.
+    const std::string title = dialog_title(volume_id);
+    while (true) {
+        std::string folder = fixed(state.args.PathWork, kPromptFolderRoom);
+        std::string file = fixed(formats::kVolumeMarkerFileName, kPromptFileWidth);
+        std::string ext = fixed(".vol", kPromptExtWidth);
+        if (!OPEN_FILE_DIALOG(ti.window(), folder, file, std::string(kMarkerDescription), ext,
+                              title)) {
+            break;
+        }
+        std::string name = file;
+        LOWERCASE(name);
+        if (used(name) != formats::kVolumeMarkerFileName) continue;
+        std::string chosen = platform::folder_with_slash(used(folder));
+        std::optional<std::vector<std::string>> lines = marker_lines(chosen);
+        if (!lines) continue;
+        bool match = false;
+        for (const std::string& text : *lines) {
+            VolumeMarkerLine line = formats::decode_volume_marker_line(text);
+            if (state.debug) {
+                ti.diagnostics() << "FOUND VOLUME:"
+                                 << formats::format_a(text, VolumeMarkerLine::kVolumeLineWidth)
+                                 << " apath=" << chosen << "\n";
+            }
+            std::string id(used(line.volume_id));
+            if (formats::is_valid_volume_id(id) || formats::is_suite_volume_id(id)) {
+                ini_put(state, kPathSection, formats::volume_ini_key(id), chosen);
+            }
+            if (line.names_volume(volume_id)) match = true;
+        }
+        if (match) {
+            found_at(ti, state, chosen, volume_id, "VOL_CD:");
+            return;
+        }
+        ti.window().write_line("Volume " + volume_id + " is not listed in " + chosen +
+                               std::string(formats::kVolumeMarkerFileName));
+    }
+
+    std::string places;
+    for (const std::string& place : searched) places += (places.empty() ? "" : ", ") + place;
+    if (places.empty()) places = "no place";
+    ti.fatal("SORRY, Unsuccessful Download: volume " + volume_id + " not found in " + places,
+             kFailTitle);
+}
+
+bool needs_volume(const DownloadState& state, std::string_view volume_id) {
+    return !state.current_volume || *state.current_volume != volume_id;
+}
+
+void ensure_volume(TamvokInterface& ti, DownloadState& state, std::string_view volume_id) {
+    if (needs_volume(state, volume_id)) LOAD_CD(ti, state, volume_id);
+}
+
+std::string path_data_for(const DownloadState& state, std::string_view voldir) {
+    const std::string& p = state.PathData;
+    std::string head = p.size() >= kVoldirPart ? p.substr(0, p.size() - kVoldirPart) : "";
+    return head + std::string(voldir) + "/";
+}
+
+}  // namespace DOWNLOAD_SUBS
+
+}  // namespace tamvok::retrieval

@@ -1,0 +1,64 @@
+// Finding the disc volume that holds a survey (LOAD_CD). A disc volume is a folder whose
+// marker file cdrrux.vol (found without regard to case) lists the volume id with the
+// version 5 digit. The places tried, in order:
+//   1. [Path] VOL_<volume id> of the run's initialisation file (where it was last time);
+//   2. the scan roots: the mount points of optical media (iso9660 and udf entries of
+//      /proc/self/mounts), then every folder in /media/$USER/, /run/media/$USER/ and /mnt/;
+//      the environment variable TAMVOK_VOLUME_ROOTS, a ":"-separated list, replaces these
+//      defaults: an entry "DIR" is a candidate folder itself, an entry "DIR/*" stands for
+//      every sub-folder of DIR (in name order);
+//   3. [Path] VOLDIR and every sub-folder of it;
+//   then the user is asked to load the disc (OK scans places 2 and 3 again), and at last
+//   to type the path of the volume's marker file (an empty answer, or no input, cancels:
+//   the run ends with an ERROR naming the volume and the places searched).
+// A volume found in places 2, 3 or through the typed marker is remembered in [Path]
+// VOL_<volume id> (for the typed marker: every volume its lines list).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "retrieval_workers/download_args.h"
+
+namespace tamvok::retrieval {
+
+// The environment variable that replaces the default scan roots.
+inline constexpr const char* kVolumeRootsVariable = "TAMVOK_VOLUME_ROOTS";
+
+// The scan roots as written ("DIR" or "DIR/*"): TAMVOK_VOLUME_ROOTS when set, else the
+// optical mount points, "/media/$USER/*", "/run/media/$USER/*" and "/mnt/*".
+std::vector<std::string> volume_scan_roots();
+// The candidate folders of scan roots, each with a trailing "/", in order, without
+// repeats; "DIR/*" entries expand to the sub-folders that exist.
+std::vector<std::string> expand_volume_roots(const std::vector<std::string>& roots);
+// The mount points of iso9660 and udf file systems in a mounts table (the format of
+// /proc/self/mounts; octal escapes such as "\040" decoded).
+std::vector<std::string> optical_mount_points(std::string_view mounts_table);
+
+// True when folder holds a marker file that lists volume_id (unreadable markers do not).
+bool folder_holds_volume(const std::filesystem::path& folder, std::string_view volume_id);
+
+namespace DOWNLOAD_SUBS {
+
+// Locates the volume (8 characters, e.g. "HYDRUX01") and sets state.current_volume,
+// state.volume_folder (with a trailing "/") and state.PathData (volume folder + the last
+// nine characters of PathData, e.g. "b93/0000/"). Does not return when the user gives up:
+// ERROR "SORRY, Unsuccessful Download: volume <id> not found in <places>" under
+// "OUTPUT FILES INCOMPLETE!", then ProgramStop.
+void LOAD_CD(TamvokInterface& ti, DownloadState& state, std::string_view volume_id);
+
+// True when the survey's volume is not the one located last (always true before the first
+// LOAD_CD of a run, whatever the volume number).
+bool needs_volume(const DownloadState& state, std::string_view volume_id);
+// LOAD_CD when needs_volume.
+void ensure_volume(TamvokInterface& ti, DownloadState& state, std::string_view volume_id);
+
+// PathData with the survey's 4-character VOLDIR in place of its volume folder part (the
+// last five characters "0000/"), e.g. "/media/u/HYD01/b93/0123/".
+std::string path_data_for(const DownloadState& state, std::string_view voldir);
+
+}  // namespace DOWNLOAD_SUBS
+
+}  // namespace tamvok::retrieval
