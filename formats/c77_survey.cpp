@@ -242,4 +242,13 @@ void write_c77_file(const fs::path& path, const C77Mask& mask,
     write_file_bytes(path, bytes);
 }
 
+int32_t c77_position_udeg(int32_t e5deg) {
+    const int64_t udeg = static_cast<int64_t>(e5deg) * 10;
+    if (udeg > INT32_MAX || udeg < INT32_MIN) {
+        throw FormatError("trackline position " + std::to_string(e5deg) +
+                          " (1/100000 degree) lies outside any latitude or longitude");
+    }
+    return static_cast<int32_t>(udeg);
+}
+
 }  // namespace tamvok::formats

@@ -137,6 +137,10 @@ struct MGD77_VALUES {
     bool operator==(const MGD77_VALUES&) const = default;
 };
 
+// A position of the decoded record (1/100000 degree) in millionths of a degree. Throws
+// FormatError for a damaged value that cannot be one.
+int32_t c77_position_udeg(int32_t e5deg);
+
 // Packs the position and the fields present in mask into out (mask.record_length()
 // bytes; character fields cut or blank-padded to their widths).
 void pack_c77_record(const MGD77_VALUES& values, const C77Mask& mask, uint8_t* out);

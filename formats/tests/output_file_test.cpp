@@ -1,0 +1,108 @@
+#include "formats/output_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "formats/binary.h"
+#include "formats/format_error.h"
+
+using namespace tamvok::formats;
+namespace fs = std::filesystem;
+
+namespace {
+
+class OutputFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("tamvok_output_file_" + std::to_string(getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    fs::path folder_;
+};
+
+std::string file_text(const fs::path& path) {
+    std::vector<uint8_t> bytes = read_file_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+TEST_F(OutputFileTest, WritesLinesWithCrLfAndBytesAsGiven) {
+    const fs::path path = folder_ / "out.txt";
+    OutputFile out(path);
+    out.write_line("first");
+    const uint8_t bytes[] = {0, 1, 255};
+    out.write(bytes, 3);
+    out.write("x");
+    EXPECT_EQ(out.bytes_written(), 11u);
+    out.close();
+    EXPECT_FALSE(out.is_open());
+    EXPECT_EQ(file_text(path), std::string("first\r\n\x00\x01\xff"
+                                           "x",
+                                           11));
+}
+
+TEST_F(OutputFileTest, ReplacesAnOlderFile) {
+    const fs::path path = folder_ / "out.txt";
+    write_file_bytes(path, std::vector<uint8_t>(100, 'z'));
+    OutputFile out(path);
+    out.write("new");
+    out.close();
+    EXPECT_EQ(file_text(path), "new");
+}
+
+TEST_F(OutputFileTest, RefusesAFileThatCannotBeCreated) {
+    for (const fs::path& path : {folder_ / "no_such_folder" / "out.txt", folder_}) {
+        try {
+            OutputFile out(path);
+            ADD_FAILURE() << path;
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(OutputFileTest, AFullDiscIsReportedAtFlushOrClose) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    OutputFile out("/dev/full");
+    out.write_line("a short line stays in the buffer");
+    try {
+        out.close();
+        ADD_FAILURE() << "the full disc went unnoticed";
+    } catch (const FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();
+    }
+    // A large write fails at once.
+    OutputFile big("/dev/full");
+    std::string block(1 << 20, 'x');
+    EXPECT_THROW(
+        {
+            big.write(block);
+            big.flush();
+        },
+        FormatError);
+    big.discard();
+    EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+TEST_F(OutputFileTest, WritingAfterCloseIsAnError) {
+    OutputFile out(folder_ / "out.txt");
+    out.close();
+    out.close();
+    EXPECT_THROW(out.write("late"), FormatError);
+}
+
+TEST_F(OutputFileTest, DiscardDeletesTheFile) {
+    const fs::path path = folder_ / "out.txt";
+    OutputFile out(path);
+    out.write("partial");
+    out.discard();
+    EXPECT_FALSE(fs::exists(path));
+}

@@ -1,0 +1,270 @@
+#include "retrieval_workers/carter.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/binary.h"
+#include "formats/fields.h"
+#include "formats/format_error.h"
+
+using namespace tamvok::retrieval;
+namespace fs = std::filesystem;
+namespace formats = tamvok::formats;
+
+namespace {
+
+const fs::path kRefdata = fs::path(TAMVOK_SOURCE) / "sampledata" / "refdata";
+const fs::path kGmtCarter = "/usr/share/gmt/mgg/carter.d";
+
+const CarterCorrector& real_tables() {
+    static const CarterCorrector corrector = CarterCorrector::open(kRefdata);
+    return corrector;
+}
+
+// GMT's published table read as GMT reads it: comment lines, the count of correction values
+// and the values (true depth for 0, 100, 200 ... m per zone), "Carter Offset Table", the
+// count and the 86 zone offsets (counted from 1), "Carter Zone Table", the count and the
+// 64800 zone numbers by bin = 360 x floor(lat + 90) + floor(lon mod 360).
+class GmtCarterTable {
+  public:
+    static std::optional<GmtCarterTable> load(const fs::path& path) {
+        std::ifstream in(path);
+        if (!in) return std::nullopt;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '#') continue;
+            lines.push_back(line);
+        }
+        size_t at = 0;
+        auto section = [&](std::vector<int>& into) {
+            const int n = std::stoi(lines.at(at++));
+            for (int i = 0; i < n; ++i) into.push_back(std::stoi(lines.at(at++)));
+        };
+        GmtCarterTable t;
+        section(t.correction_);
+        if (lines.at(at++) != "Carter Offset Table") return std::nullopt;
+        section(t.offset_);
+        if (lines.at(at++) != "Carter Zone Table") return std::nullopt;
+        section(t.zone_);
+        if (t.offset_.size() != 86 || t.zone_.size() != 64800) return std::nullopt;
+        return t;
+    }
+
+    int zone(double lat, double lon) const {
+        int ilat = static_cast<int>(std::floor(lat + 90.0));
+        if (ilat > 179) ilat = 179;
+        double l = std::fmod(lon, 360.0);
+        if (l < 0) l += 360.0;
+        int ilon = static_cast<int>(std::floor(l));
+        if (ilon > 359) ilon = 359;
+        return zone_.at(static_cast<size_t>(360 * ilat + ilon));
+    }
+
+    // GMT's true depth in metres for a whole-metre uncorrected depth h (h >= 100), or
+    // nothing beyond the zone's table.
+    std::optional<double> true_depth(int zone, int h) const {
+        const int first = offset_.at(static_cast<size_t>(zone - 1)) - 1;  // 0 m, from 0
+        const int count =
+            offset_.at(static_cast<size_t>(zone)) - offset_.at(static_cast<size_t>(zone - 1));
+        const int k = h / 100;
+        if (k + 1 < count) {
+            const double t1 = correction_.at(static_cast<size_t>(first + k));
+            const double t2 = correction_.at(static_cast<size_t>(first + k + 1));
+            return t1 + 0.01 * (h - 100 * k) * (t2 - t1);
+        }
+        if (k + 1 == count && h % 100 == 0) return correction_.at(static_cast<size_t>(first + k));
+        return std::nullopt;
+    }
+
+  private:
+    std::vector<int> correction_;
+    std::vector<int> offset_;
+    std::vector<int> zone_;
+};
+
+}  // namespace
+
+TEST(Carter, WrapsLongitudes) {
+    struct Case {
+        double in, out;
+    } cases[] = {{0, 0},      {-180, -180},  {180, -180},   {190, -170},        {-190, 170},
+                 {540, -180}, {359.5, -0.5}, {-359.5, 0.5}, {179.999, 179.999}, {-725, -5}};
+    for (const Case& c : cases) EXPECT_NEAR(carter_wrap_longitude(c.in), c.out, 1e-9) << c.in;
+}
+
+TEST(Carter, PublishedSampleCorrections) {
+    // True depths C for whole-metre depths h (computed by the table's rules and checked
+    // against GMT); the travel time giving h is h / 750 s, so hd = 10 h and the corrected
+    // depth is 10 C decimetres.
+    struct Case {
+        double lat, lon;
+        int h;
+        int area;
+        std::optional<int> c;
+    } cases[] = {
+        {30, -40, 2000, 18, 2005},
+        {30, -40, 2050, 18, 2055},
+        {20, 38.5, 2250, 75, 2330},
+        {35, 18, 4321, 45, 4450},
+        {43, 34, 1999, 46, 1979},
+        {85, 0, 3456, 1, 3398},
+        {-60, 90, 5555, 34, 5545},
+        {58, 20, 600, 7, 577},
+        {58, 20, 601, 7, std::nullopt},
+        {0, -180, 250, 53, 256},
+        {-10.5, -0.5, 7777, 24, std::nullopt},
+        {90, 0, 250, 1, 241},
+        {-90, 0, 250, 32, 241},
+    };
+    for (const Case& c : cases) {
+        const int32_t twt_e4s = static_cast<int32_t>(std::lround(c.h / 0.075));
+        const float twt = static_cast<float>(twt_e4s) / 10000.0f;
+        ASSERT_EQ(std::lround(twt * 750.0), c.h);
+        const CarterCall call = real_tables().CARTER(c.lat, c.lon, twt);
+        EXPECT_EQ(call.area, c.area) << c.lat << " " << c.lon;
+        const int32_t hd = nominal_depth_dm(twt);
+        if (c.c) {
+            EXPECT_EQ(call.corrected_dm, static_cast<int32_t>(std::trunc(double(*c.c) * hd / c.h)));
+            EXPECT_TRUE(call.window_lines.empty());
+        } else {
+            EXPECT_EQ(call.corrected_dm, kCarterFailed);
+            EXPECT_EQ(call.window_lines,
+                      std::vector<std::string>{"Carter's Table Maximum exceeded by depth:" +
+                                               formats::format_i(c.h, 6) + " meters"});
+        }
+    }
+}
+
+TEST(Carter, DepthsFromTravelTimes) {
+    struct Case {
+        int32_t twt;
+        double lat, lon;
+        int32_t depth;
+        std::string code;
+        size_t lines;
+    } cases[] = {
+        // 2000 m in area 18: ten times the table's 2005 m.
+        {26667, 30, -40, 20050, "63", 0},
+        // 150 m: no table is read.
+        {2000, 30, -40, 1500, "63", 0},
+        // Travel time 0: Carter gives 0, so the 1500 m/s depth, code 97, with its note.
+        {0, 30, -40, 0, "97", 3},
+        // Beyond the Baltic's 600 m table.
+        {8014, 58, 20, 6011, "97", 4},
+        // A longitude beyond 180 is wrapped, not clamped: 220 E is 140 W (area 52, not 53's -180).
+        {26667, 20, 200, 19880, "63", 0},
+    };
+    for (const Case& c : cases) {
+        const TravelTimeDepth d =
+            real_tables().depth_from_travel_time(c.twt, c.lat, c.lon, "TRK00001");
+        EXPECT_EQ(d.depth_dm, c.depth) << c.twt;
+        EXPECT_EQ(d.code, c.code) << c.twt;
+        EXPECT_EQ(d.corrected(), c.code == "63");
+        EXPECT_EQ(d.window_lines.size(), c.lines) << c.twt;
+        if (c.code == "97") {
+            const size_t n = d.window_lines.size();
+            EXPECT_EQ(d.window_lines[n - 3], "TRK00001: Unable to Correct depth with Carter's");
+            EXPECT_EQ(d.window_lines[n - 2],
+                      "Corrected value will be based on 1500 meters/sec sound velocity.");
+            EXPECT_EQ(d.window_lines[n - 1], "");
+        }
+    }
+    const TravelTimeDepth debug = real_tables().depth_from_travel_time(0, 0, 0, "TRK1    ", true);
+    ASSERT_EQ(debug.window_lines.size(), 4u);
+    EXPECT_EQ(debug.window_lines[2], "TRK1:Carter Fail. Use 1500 m/s    0.0000       0       0 97");
+    // The wrapped longitude finds the same area as its equivalent.
+    EXPECT_EQ(real_tables().CARTER(20, 200, 2.6667f).area,
+              real_tables().CARTER(20, -160, 2.6667f).area);
+    EXPECT_EQ(real_tables().CARTER(20, 200, 2.6667f).area, 52);
+}
+
+TEST(Carter, APositionWithoutAnAreaFailsWhateverCameBefore) {
+    // Tables whose rows start at 0 E: positions west of 0 have no area.
+    std::array<std::vector<formats::CarterAreaPair>, 180> rows;
+    for (auto& row : rows) row = {{0, 2}, {90, 1}};
+    std::vector<std::vector<int32_t>> tables(85);
+    for (int a = 0; a < 85; ++a) {
+        for (int k = 1; k <= 30; ++k) tables[static_cast<size_t>(a)].push_back(k * 100 + (a + 1));
+    }
+    const CarterCorrector corrector(formats::make_carter_tables(rows, tables));
+    const CarterCall east = corrector.CARTER(10, 45, 4.0f);  // 3000 m in area 2
+    EXPECT_EQ(east.area, 2);
+    EXPECT_EQ(east.corrected_dm, 30020);
+    const CarterCall west = corrector.CARTER(10, -45, 4.0f);
+    EXPECT_EQ(west.area, 0);
+    EXPECT_EQ(west.corrected_dm, kCarterFailed);
+    EXPECT_EQ(west.window_lines,
+              std::vector<std::string>{"PROGRAM ERROR impossible carter area is 0"});
+    const TravelTimeDepth d = corrector.depth_from_travel_time(40000, 10, -45, "T");
+    EXPECT_EQ(d.depth_dm, 30000);
+    EXPECT_EQ(d.code, "97");
+}
+
+TEST(Carter, TablesAreCheckedWhenOpened) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("tamvok_carter_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    EXPECT_THROW(CarterCorrector::open(folder), formats::FormatError);
+    fs::copy_file(kRefdata / "cartarea.bin", folder / "cartarea.bin");
+    fs::copy_file(kRefdata / "cartdata.bin", folder / "cartdata.bin");
+    fs::permissions(folder / "cartarea.bin", fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_NO_THROW(CarterCorrector::open(folder));
+    // A row index pointing past the file.
+    std::vector<uint8_t> area = formats::read_file_bytes(folder / "cartarea.bin");
+    formats::put_i32(area.data() + 4 * 7, 999999);
+    formats::write_file_bytes(folder / "cartarea.bin", area);
+    EXPECT_THROW(CarterCorrector::open(folder), formats::FormatError);
+    fs::remove_all(folder);
+}
+
+// Corrected depths agree with a correction computed independently from GMT's published
+// table, to the rounding of the suite's rule: the true depth rounded half up, then the
+// 1500 m/s depth in decimetres scaled by it and truncated.
+TEST(Carter, AgreesWithGmtsPublishedTable) {
+    const std::optional<GmtCarterTable> gmt = GmtCarterTable::load(kGmtCarter);
+    if (!gmt) GTEST_SKIP() << kGmtCarter << " (Debian package gmt-common) is missing";
+    size_t corrected = 0, beyond = 0;
+    uint64_t seed = 77;
+    const auto next = [&seed]() {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / static_cast<double>(1ULL << 53);
+    };
+    for (int i = 0; i < 4000; ++i) {
+        // Away from whole degrees, where the two cell rules part by design.
+        const double lat = -89.0 + std::floor(next() * 178.0) + 0.05 + 0.9 * next();
+        const double lon = -180.0 + std::floor(next() * 360.0) + 0.05 + 0.9 * next();
+        const int32_t twt_e4s = 2700 + static_cast<int32_t>(next() * 130000);  // about 200-10000 m
+        const float twt = static_cast<float>(twt_e4s) / 10000.0f;
+        const int h = static_cast<int>(std::lround(twt * 750.0));
+        const int32_t hd = static_cast<int32_t>(std::lround(twt * 7500.0));
+        if (h < 200) continue;
+        // The same position given east of 180 must give the same depth.
+        for (double shown_lon : {lon, lon + 360.0}) {
+            const TravelTimeDepth ours =
+                real_tables().depth_from_travel_time(twt_e4s, lat, shown_lon, "GMT");
+            const std::optional<double> c = gmt->true_depth(gmt->zone(lat, lon), h);
+            if (!c) {
+                EXPECT_EQ(ours.code, "97") << lat << " " << lon << " " << h;
+                EXPECT_EQ(ours.depth_dm, hd);
+                ++beyond;
+                continue;
+            }
+            const double rounded = std::floor(*c + 0.5);
+            const int32_t expected = static_cast<int32_t>(std::trunc(rounded * hd / h));
+            EXPECT_EQ(ours.code, "63") << lat << " " << lon << " " << h;
+            EXPECT_EQ(ours.depth_dm, expected) << lat << " " << lon << " " << h << " GMT " << *c;
+            ++corrected;
+        }
+    }
+    EXPECT_GT(corrected, 4000u);
+    EXPECT_GT(beyond, 100u);
+}
