@@ -1,0 +1,1 @@
+"""Independent oracle for the search workers' output files."""
