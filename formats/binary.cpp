@@ -1,5 +1,6 @@
 #include "formats/binary.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "formats/format_error.h"
@@ -21,6 +22,10 @@ void BinaryFile::read(uint64_t offset, size_t n, uint8_t* out, std::string_view 
                           std::to_string(offset + 1) + "-" + std::to_string(offset + n) + " of " +
                           std::to_string(size_) + ")");
     }
+    if (loaded_) {
+        if (n > 0) std::memcpy(out, memory_.data() + offset, n);
+        return;
+    }
     in_.clear();
     in_.seekg(static_cast<std::streamoff>(offset));
     in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
@@ -36,6 +41,12 @@ std::vector<uint8_t> BinaryFile::read(uint64_t offset, size_t n, std::string_vie
 }
 
 std::vector<uint8_t> BinaryFile::read_all() { return read(0, static_cast<size_t>(size_), "the file"); }
+
+void BinaryFile::load() {
+    if (loaded_) return;
+    memory_ = read_all();
+    loaded_ = true;
+}
 
 std::vector<uint8_t> read_file_bytes(const fs::path& path) { return BinaryFile(path).read_all(); }
 

@@ -102,11 +102,17 @@ public:
     std::vector<uint8_t> read(uint64_t offset, size_t n, std::string_view what);
     // The whole file.
     std::vector<uint8_t> read_all();
+    // Reads the whole file into memory once; later reads are served from there, for readers
+    // that visit much of a file in an order of their own. Throws FormatError when it cannot.
+    void load();
+    bool loaded() const { return loaded_; }
 
 private:
     std::filesystem::path path_;
     std::ifstream in_;
     uint64_t size_ = 0;
+    std::vector<uint8_t> memory_;
+    bool loaded_ = false;
 };
 
 // Reads a whole file. Throws FormatError when it cannot be read.

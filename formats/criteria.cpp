@@ -72,8 +72,8 @@ bool field_is(std::string_view line, int width, std::string_view marker) {
 class CriteriaReader {
   public:
     CriteriaReader(const std::vector<std::string>& lines, std::string_view where,
-                   std::vector<std::string>* codes)
-        : lines_(lines), where_(where), codes_(codes) {}
+                   std::vector<std::string>* codes, CriteriaReadDetails* details = nullptr)
+        : lines_(lines), where_(where), codes_(codes), details_(details) {}
 
     TSearchCriteria read() {
         if (codes_) codes_->clear();
@@ -215,6 +215,10 @@ class CriteriaReader {
             open_group(code == code_of(G::kVaskNumbers) ? G::kVaskNumbers : G::kSurveyIds, flag,
                        rest);
             criteria_.ids = read_list(cri::kIdWidth, cri::kIdsEnd, "ids");
+            if (details_) {
+                (code == code_of(G::kVaskNumbers) ? details_->vask_ids : details_->survey_ids) =
+                    criteria_.ids;
+            }
         } else if (code == code_of(G::kPolygons)) {
             open_group(G::kPolygons, flag, rest);
             read_polygons();
@@ -248,6 +252,7 @@ class CriteriaReader {
     const std::vector<std::string>& lines_;
     std::string_view where_;
     std::vector<std::string>* codes_;
+    CriteriaReadDetails* details_;
     size_t at_ = 0;
     TSearchCriteria criteria_;
 };
@@ -379,6 +384,12 @@ TSearchCriteria read_criteria(const std::filesystem::path& path,
 TSearchCriteria parse_criteria(const std::vector<std::string>& lines, std::string_view where,
                                std::vector<std::string>* codes_in_order) {
     return CriteriaReader(lines, where, codes_in_order).read();
+}
+
+TSearchCriteria parse_criteria(const std::vector<std::string>& lines, std::string_view where,
+                               CriteriaReadDetails& details) {
+    details = CriteriaReadDetails{};
+    return CriteriaReader(lines, where, &details.codes, &details).read();
 }
 
 std::string criteria_year_value(int first, int last) {

@@ -248,6 +248,18 @@ TSearchCriteria read_criteria(const std::filesystem::path& path,
 TSearchCriteria parse_criteria(const std::vector<std::string>& lines, std::string_view where,
                                std::vector<std::string>* codes_in_order = nullptr);
 
+// What the search workers take from a file beside the criteria: the codes as met and the
+// lists of the Vask-number and survey-id groups apart, each as its own group gave it (a
+// file may carry both groups; ids then holds the later one's). When the reading throws,
+// the details hold what was read before the failing line.
+struct CriteriaReadDetails {
+    std::vector<std::string> codes;       // as met, the closing "END " included
+    std::vector<std::string> vask_ids;    // group 8's entry lines
+    std::vector<std::string> survey_ids;  // group 9's entry lines
+};
+TSearchCriteria parse_criteria(const std::vector<std::string>& lines, std::string_view where,
+                               CriteriaReadDetails& details);
+
 // Value lines.
 struct CriteriaRange {
     int32_t first = 0;

@@ -1,5 +1,6 @@
 #include "formats/header_set.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -143,7 +144,9 @@ HEADER_RECORD_SET HEADER_RECORD_SET::from_text(std::string_view chars) {
     for (int k = 0; k < kHeaderLines; ++k) {
         size_t start = static_cast<size_t>(k) * kHeaderLineWidth;
         if (start >= chars.size()) break;
-        set.lines[k] = format_a(chars.substr(start, kHeaderLineWidth), kHeaderLineWidth);
+        std::string& line = set.lines[k];  // 80 blanks: filled in place, no new string
+        std::string_view part = chars.substr(start, kHeaderLineWidth);
+        line.replace(0, part.size(), part);
     }
     return set;
 }
@@ -243,7 +246,9 @@ std::string encode_header_set(const HEADER_RECORD_SET& header) {
     std::string out;
     out.reserve(kHeaderFileSurveyBytes);
     for (const std::string& l : header.lines) {
-        out += format_a(l, kHeaderLineWidth);
+        const size_t n = std::min(l.size(), static_cast<size_t>(kHeaderLineWidth));
+        out.append(l, 0, n);
+        out.append(static_cast<size_t>(kHeaderLineWidth) - n, ' ');
         out += "\r\n";
     }
     return out;

@@ -416,3 +416,39 @@ TEST(CriteriaRead, DamagedFilesGiveFormatError) {
     }
     fs::remove_all(dir);
 }
+
+TEST(CriteriaRead, DetailsKeepEachIdGroupsOwnList) {
+    using G = CriteriaGroup;
+    struct Case {
+        std::vector<std::string> lines;
+        std::vector<std::string> codes;
+        std::vector<std::string> vask;
+        std::vector<std::string> survey;
+    } cases[] = {
+        {{"+KEY", "K1", "+VASK NUMBERS:", "V1", "V2", "99999999", "+SURVEY IDs:", "S1", "99999999",
+          "+END OF CRITERIA"},
+         {"KEY ", "VASK", "SURV", "END "},
+         {"V1", "V2"},
+         {"S1"}},
+        {{"+KEY", "K1", "-SURVEY IDs:", "S9", "99999999", "+END OF CRITERIA"},
+         {"KEY ", "SURV", "END "},
+         {},
+         {"S9"}},
+    };
+    for (const Case& c : cases) {
+        CriteriaReadDetails details;
+        TSearchCriteria criteria = parse_criteria(c.lines, "test.cri", details);
+        EXPECT_EQ(details.codes, c.codes);
+        EXPECT_EQ(details.vask_ids, c.vask);
+        EXPECT_EQ(details.survey_ids, c.survey);
+        EXPECT_EQ(criteria.ids, c.survey);  // the later group's
+        EXPECT_EQ(criteria.group(G::kSurveyIds).flag, c.vask.empty() ? "-" : "+");
+    }
+    // A failing line leaves what was read before it.
+    CriteriaReadDetails details;
+    EXPECT_THROW(
+        parse_criteria({"+KEY", "K1", "+VASK NUMBERS:", "V1", "99999999", "+BOGUS"}, "t", details),
+        CriteriaGroupError);
+    EXPECT_EQ(details.codes, (std::vector<std::string>{"KEY ", "VASK"}));
+    EXPECT_EQ(details.vask_ids, (std::vector<std::string>{"V1"}));
+}

@@ -420,3 +420,16 @@ TEST(HydInventory, KindsOfDatabaseIds) {
     EXPECT_EQ(hy::source_of(e, hy::Kind::Wyk), "AB");
     EXPECT_EQ(hy::source_of(e, hy::Kind::Hydrographic), format_a("PLATFORM NAME", 24));
 }
+
+TEST_F(HydInventoryFiles, ReadsTheSameFromMemory) {
+    hy::Inventory inv = sample_inventory();
+    fs::path p = dir_ / "memory.inv";
+    hy::write_inventory(p, inv);
+    hy::InventoryReader r(p, hy::Kind::Hydrographic);
+    r.load_into_memory();
+    std::vector<int32_t> locs = hy::lay_out(inv.entries);
+    for (size_t i = 0; i < locs.size(); ++i) EXPECT_EQ(r.read_entry(locs[i]), inv.entries[i]);
+    // Reads outside the file still throw.
+    EXPECT_THROW(r.read_links(static_cast<int32_t>(r.record_count()) + 1), FormatError);
+    EXPECT_THROW(r.read_header(locs.back() + 100), FormatError);
+}

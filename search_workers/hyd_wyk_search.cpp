@@ -1,0 +1,878 @@
+#include "search_workers/hyd_wyk_search.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "formats/fields.h"
+#include "formats/format_error.h"
+#include "formats/hyd_inventory.h"
+#include "formats/search_results.h"
+#include "search_workers/criteria_reader.h"
+#include "search_workers/matchers.h"
+#include "search_workers/predefined_areas.h"
+#include "search_workers/search_listings.h"
+#include "search_workers/search_polygons.h"
+#include "worker_common/fixed_text.h"
+#include "worker_common/ini_routines.h"
+#include "worker_common/startup_menus.h"
+
+namespace tamvok {
+
+namespace fs = std::filesystem;
+namespace hyd = formats::hyd;
+using formats::format_a;
+using formats::format_f;
+using formats::format_i;
+
+namespace {
+
+constexpr int32_t kMaxScale = 10000000;
+constexpr std::string_view kSayNo = "SAY NO UNLESS YOU WANT TO RESTRICT SEARCH!";
+
+// A character of a survey line: a zero byte (or any control byte) becomes a blank.
+std::string one_char(char c) {
+    return std::string(1, static_cast<unsigned char>(c) < ' ' ? ' ' : c);
+}
+
+std::string number(int64_t value) {
+    return std::to_string(value);
+}
+
+// The parameter digits as codes (a blank or other character reads 0).
+ParameterCodes parameter_codes(std::string_view digits) {
+    ParameterCodes codes{};
+    for (size_t k = 0; k < codes.size() && k < digits.size(); ++k) {
+        const char c = digits[k];
+        codes[k] = c >= '0' && c <= '9' ? static_cast<int16_t>(c - '0') : 0;
+    }
+    return codes;
+}
+
+float cdeg(int16_t value) {
+    return static_cast<float>(value) / 100.0f;
+}
+
+formats::MgnBox mgn_box(const LIMITS_BOX& box) {
+    return formats::MgnBox{box.N, box.S, box.W, box.E};
+}
+
+// The survey under test. The words every test may need are read at once; the rest of the
+// entry (header, boxes, counts) when a test or the hit first asks for it, so that a walk
+// that rejects most surveys early reads little of them.
+class Survey {
+  public:
+    Survey(hyd::InventoryReader& inventory, int32_t at)
+        : loc(at),
+          links(inventory.read_links(at)),
+          number(inventory.read_number(at)),
+          survey_id(inventory.read_survey_id(at)),
+          add_date(inventory.read_add_date(at)),
+          voldir(inventory.read_voldir(at)),
+          codes(parameter_codes(inventory.read_parameter_codes(at))),
+          inventory_(inventory) {}
+
+    const int32_t loc;
+    const hyd::EntryLinks links;
+    const std::string number;  // Vask or Wyk number
+    const std::string survey_id;
+    const int32_t add_date;
+    const std::string voldir;
+    ParameterCodes codes;  // zidorez: late codes already replaced
+    char data_kind = ' ';  // zidorez: survey line column 84
+
+    const formats::HEADER_RECORD_SET& header() {
+        if (!header_) header_ = inventory_.read_header(loc);
+        return *header_;
+    }
+    const hyd::BoxAndYears& box() {
+        if (!box_) box_ = inventory_.read_box(loc);
+        return *box_;
+    }
+    const hyd::ExtentAndShift& extent() {
+        if (!extent_) extent_ = inventory_.read_extent(loc);
+        return *extent_;
+    }
+    const hyd::NavSummary& nav_summary() {
+        if (!nav_summary_) nav_summary_ = inventory_.read_nav_summary(loc);
+        return *nav_summary_;
+    }
+    // zidorez: header line 2 columns 19-39 and three blanks.
+    const std::string& platform() {
+        if (!platform_) platform_ = header().field(2, 19, 21) + "   ";
+        return *platform_;
+    }
+    // The scale of the survey line, and (zidorez) the smaller of two scales, 0 when one.
+    std::pair<int32_t, int32_t> scales(bool wyk) {
+        if (!scales_) {
+            scales_ = wyk ? std::pair<int32_t, int32_t>{wyk_scale(header().field(3, 70, 9)), 0}
+                          : hyd_scales(header().field(3, 67, 12));
+        }
+        return *scales_;
+    }
+    hyd::InventoryReader& inventory() { return inventory_; }
+
+  private:
+    hyd::InventoryReader& inventory_;
+    std::optional<formats::HEADER_RECORD_SET> header_;
+    std::optional<hyd::BoxAndYears> box_;
+    std::optional<hyd::ExtentAndShift> extent_;
+    std::optional<hyd::NavSummary> nav_summary_;
+    std::optional<std::string> platform_;
+    std::optional<std::pair<int32_t, int32_t>> scales_;
+};
+
+class HydWykSearch {
+  public:
+    HydWykSearch(TamvokInterface& ti, SearchWorker worker)
+        : ti_(ti),
+          worker_(worker),
+          wyk_(worker == SearchWorker::kWsearch),
+          files_(ti.window()),
+          summary_(files_.listings, wyk_) {}
+
+    ~HydWykSearch() { ti_.window().clear_menus(); }  // the menus refer to help_
+
+    void run() {
+        start();
+        questions();
+        output_setup();
+        walk();
+        end();
+    }
+
+  private:
+    // Start ------------------------------------------------------------------------------
+
+    void start() {
+        help_.help_page = fixed(kHelpSearch, 24);
+        INITIALSETTINGS(ti_.window(), help_);
+        ti_.TITLE_BOX(wyk_ ? kWsearchTitle : kZidorezTitle,
+                      wyk_ ? kWsearchHeading : kZidorezHeading, "SEARCH");
+        today_ = GET_ARGS(ti_, worker_, args_);
+        if (args_.debug && args_.diagnostics_to_file) open_diagnostics_file(ti_, args_, files_);
+        if (args_.debug) {
+            diagnostic(ti_, "DataBase=" + args_.DataBase);
+            diagnostic(ti_, "SearchKey=" + args_.SearchKey);
+            diagnostic(ti_, std::string(wyk_ ? "Inv path=" : "inv path=") + args_.PathInv);
+            diagnostic(ti_, "work path=" + args_.PathWork);
+            diagnostic(ti_, "ini pathfile=" + args_.ini_path);
+        }
+        if (!args_.ini_path.empty()) {
+            int16_t length = 0;
+            try {
+                GET_INI_STRING(args_.ini_path, "Path", "HELP", " ", help_.path_help, length);
+            } catch (const FieldTooLong&) {
+                help_.path_help = std::string(96, ' ');
+            }
+        }
+        if (args_.debug) diagnostic(ti_, "help path=" + std::string(used(help_.path_help)));
+
+        OPENEM(ti_, args_, files_);
+        open_inventory();
+        INPUT_CRITERIA(ti_, worker_, args_, files_, today_, criteria_, values_);
+    }
+
+    [[noreturn]] void damaged(const std::string& what) {
+        ti_.fatal(std::string(kDamagedInventory) + what, kInventoryError);
+    }
+
+    void open_inventory() {
+        try {
+            inventory_ = std::make_unique<hyd::InventoryReader>(
+                files_.inventory_path, wyk_ ? hyd::Kind::Wyk : hyd::Kind::Hydrographic,
+                wyk_ ? hyd::INV_HEADER_RECORD::kWykBytes : hyd::INV_HEADER_RECORD::kBytes);
+        } catch (const formats::FormatError& e) {
+            damaged(e.what());
+        }
+        const hyd::INV_HEADER_RECORD& h = inventory_->header();
+        if (args_.debug) {
+            std::string line =
+                "loceof=" + number(h.loceof) + " loc1stvask=" + number(h.loc1stVask) +
+                " DateSorted=" + number(h.DateSorted) + " Version=" + number(h.Version);
+            if (!wyk_) line += " loc1stship=" + number(h.loc1stship);
+            diagnostic(ti_, line);
+        }
+        if (h.Version != hyd::kVersion) ti_.fatal(kNotVersion50, kMustBeVersion50);
+        start_ = wyk_ ? h.loc1stVask : h.loc1stship;
+        if (start_ == 0) ti_.fatal(wyk_ ? kWykNotSorted : kHydNotSorted, kRunQuillak);
+        loceof_ = h.loceof;
+    }
+
+    // Maintainer questions ---------------------------------------------------------------
+
+    bool ask(std::string_view question, std::string_view title, std::string_view kind) {
+        std::string answer(6, ' ');
+        ti_.MESS_BOX(question, title, kind, answer, platform::BoxAnswer::kNo);
+        last_answer_ = answer;
+        return answer == kAnswerYes;
+    }
+
+    std::string read_answer(std::string_view prompt, size_t width) {
+        std::optional<std::string> line = ti_.window().prompt(prompt);
+        return fixed(line ? std::string_view(*line).substr(0, width) : std::string_view(), width);
+    }
+
+    void special(const std::string& line) {
+        if (!wyk_) return;
+        files_.listings.everywhere(line);
+        files_.listings.everywhere("");
+    }
+
+    void questions() {
+        if (!criteria_.maintainer) return;
+        if (ask("Search for Non-Zero Horiz Datum Shifts?", kSayNo, "YESNO")) {
+            datum_shift_ = true;
+            special("  SPECIAL SEARCH: Non-Zero Horiz Datum Shifts");
+        }
+        if (ask("Search for VOLDIR?", kSayNo, "YESNO")) {
+            voldir_asked_ =
+                read_answer(" Enter VOLDIR or VOL to Search for (e.g. 0101 or 03) =>", 4);
+            special("  SPECIAL SEARCH: VOLDIR = " + voldir_asked_);
+        }
+        if (ask("Search by Horizontal Datum?", kSayNo, "YESNO")) {
+            datum_asked_ =
+                read_answer(wyk_ ? " Enter H-DATUM Code (ZUV06=NAD27, ZUV31=NAD83, etc) =>"
+                                 : " Enter H-DATUM Code (ZUV06=NAD27, ZUV31=NAD83) =>",
+                            5);
+            special("  SPECIAL SEARCH: Horiz Datum = " + datum_asked_);
+        }
+        if (wyk_ && ask("Search by Z00 value?", kSayNo, "YESNO")) {
+            z00_asked_ = read_answer(" Search for value or : 0=Blank   1=Not-Blank", 1);
+            z00_asked_ = fixed(z00_asked_, 9);
+            if (z00_asked_[0] == '0') z00_asked_ = "Blank    ";
+            if (z00_asked_[0] == '1') z00_asked_ = "Not-Blank";
+            special("  SPECIAL SEARCH: Z00 value = " + z00_asked_);
+        }
+        if (ask("Is this an AREAS run?", "SAY NO UNLESS YOU ARE DEVELOPING AREA FILES!", "YESNO")) {
+            if (criteria_.area.has_polygons()) ti_.fatal(kAreasWithPolygons, kRerunWithoutAreas);
+            areas_run_ = true;
+        }
+        const bool aux = ask("Create Auxillary File of Inventory Records and Headers?",
+                             "Special output file!!", "YESNOCANCELBUTTON2");
+        if (last_answer_ == kAnswerCancel) ti_.fatal("Kill SEARCH Program", "PROGRAM KILLED");
+        if (aux) {
+            const fs::path path = args_.search_file(".rec");
+            aux_.open(path, std::ios::binary | std::ios::trunc);
+            if (!aux_) {
+                ti_.window().write_line(" Auxillary File OPEN ERR:" + path.string());
+                ti_.fatal("Sorry, Unable to open Auxillary File [Key].rec file", "CONTACT VASK!");
+            }
+        }
+    }
+
+    // Output set-up ----------------------------------------------------------------------
+
+    void output_setup() {
+        if (areas_run_) {
+            SET_UP_AREAS_RUN(ti_, args_, inventory_->header().DateSorted, criteria_.flags.POLY,
+                             criteria_.area, areas_);
+        } else {
+            try {
+                mgn_ = std::make_unique<formats::MgnWriter>(args_.work_file(".mgn"),
+                                                            formats::MgnKind::kHydrographic);
+            } catch (const formats::FormatError&) {
+                ti_.fatal(std::string(kNoResultsFile) + format_i(errno, 4), kResultsFileTitle);
+            }
+            formats::MgnHeader header;
+            header.title = values_.title;
+            header.key = args_.SearchKey;
+            header.polygon_count = criteria_.area.polygons.npoly;
+            for (size_t k = 0; k < header.parameters.size(); ++k) {
+                header.parameters[k] = criteria_.selected[k];
+            }
+            header.search_date = today_;
+            header.data_type = criteria_.type;
+            header.database_id = args_.DataBase;
+            write_results([&] {
+                mgn_->write_header(header);
+                mgn_->write_polygons(mgn_polygons(criteria_.area));
+            });
+        }
+        summary_.write_headings();
+        if (criteria_.flags.POLY == '+' && !areas_run_ && criteria_.flags.SUBS != '+') {
+            area_list_ =
+                GET_AREAS_FILE(ti_, args_, criteria_.area, inventory_->header().DateSorted);
+        }
+        if (wyk_ && args_.debug) diagnostic(ti_, "START SEARCHIN HEADERS");
+    }
+
+    template <typename Write>
+    void write_results(Write write) {
+        try {
+            write();
+        } catch (const formats::FormatError& e) {
+            ti_.fatal(std::string(kNoResultsFile) + format_i(errno, 4) + " " + e.what(),
+                      kResultsFileTitle);
+        }
+    }
+
+    // Walk -------------------------------------------------------------------------------
+
+    // The next location of the walk, or loceof at its end.
+    int32_t choose(std::string& from) {
+        if (criteria_.flags.SUBS == '+') {
+            if (subset_at_ >= criteria_.subset.size()) return loceof_;
+            const SubsetSurvey& s = criteria_.subset[subset_at_++];
+            from =
+                criteria_.subset_path.string() + ": line " + number(static_cast<int64_t>(s.line));
+            return s.location;
+        }
+        if (area_list_) {
+            // Each location of the list is read once, so the walk ends whatever the chain.
+            const std::vector<int32_t>& list = area_list_->list.locations;
+            int32_t loc = 0;
+            do {
+                if (area_at_ >= list.size()) return loceof_;
+                loc = list[area_at_++];
+            } while (loc < next_);
+            from = area_list_->path.string() + ": location " + number(loc);
+            return loc;
+        }
+        if (next_ != loceof_ && !inventory_->is_entry_start(next_)) {
+            damaged(inventory_->path().string() + ": " + from_ + " " + number(next_) +
+                    ", which is not an entry of the inventory");
+        }
+        from = from_;
+        return next_;
+    }
+
+    void walk() {
+        next_ = start_;
+        from_ = wyk_ ? "the start word loc1stVask" : "the start word loc1stship";
+        // A walk along the chain meets each entry once: more steps than the file can hold
+        // entries means the chain loops.
+        const bool along_chain = criteria_.flags.SUBS != '+' && !area_list_;
+        const int64_t most_steps = inventory_->record_count() / hyd::kFixedRecords + 1;
+        // A walk along the chain visits most entries: read the file once rather than entry
+        // by entry (up to a size that memory holds without trouble).
+        constexpr int64_t kLoadRecords = (int64_t{1} << 30) / hyd::kRecordBytes;
+        if (along_chain && inventory_->record_count() <= kLoadRecords) {
+            try {
+                inventory_->load_into_memory();
+            } catch (const formats::FormatError& e) {
+                damaged(e.what());
+            }
+        }
+        int64_t steps = 0;
+        for (;;) {
+            std::string from;
+            const int32_t loc = choose(from);
+            if (loc == loceof_) break;
+            if (along_chain && ++steps > most_steps) {
+                damaged(inventory_->path().string() +
+                        ": the chain loops: the walk meets the entry at " + number(loc) +
+                        " after more entries than the file holds");
+            }
+            if (!inventory_->is_entry_start(loc)) {
+                damaged(from + ": location " + number(loc) + " is not an entry of the inventory " +
+                        inventory_->path().string());
+            }
+            try {
+                visit(loc);
+            } catch (const formats::FormatError& e) {
+                damaged(e.what());
+            }
+        }
+    }
+
+    void visit(int32_t loc) {
+        Survey s(*inventory_, loc);
+        next_ = s.links.chain;
+        from_ = "the chain of the entry at " + number(loc) + " points to";
+        char result = 'y';
+        if (wyk_ && args_.debug) {
+            diagnostic(ti_,
+                       "START " + s.number + " " + s.survey_id + " add date=" + number(s.add_date));
+            diagnostic(ti_, "locs=(" + number(loc) + ")" + format_i(s.links.word1, 8) +
+                                format_i(s.links.chain, 8) + format_i(s.links.skip, 8));
+        }
+        if (!wyk_) {
+            const ParameterCodes& c = s.codes;
+            s.data_kind = c[11] != 0                 ? 'A'
+                          : c[10] != 0               ? 'L'
+                          : c[7] != 0                ? 'M'
+                          : (c[9] != 0 || c[0] != 0) ? 'S'
+                                                     : ' ';
+            if (s.add_date > today_ && (criteria_.type == "ONLY" || criteria_.type == "INCL")) {
+                for (int16_t& code : s.codes) {
+                    if (code >= 1 && code <= 3) code = 7;
+                    if (code >= 4 && code <= 6) code = 8;
+                }
+            }
+        }
+        result = wyk_ ? wsearch_tests(s, result) : zidorez_tests(s, result);
+        if (result == 'n') return;
+        hit(s);
+    }
+
+    // Applies an "S" or "X" of a sorted-list matcher to the walk.
+    bool jump(char r, const Survey& s, std::string_view what) {
+        if (r == 'S') {
+            next_ = s.links.skip;
+            from_ = "the skip of the entry at " + number(s.loc) + " points to";
+            if (args_.debug && wyk_) {
+                diagnostic(ti_, std::string(what) + " S Jump " + s.number + " to:" + number(next_));
+            }
+            return true;
+        }
+        if (r == 'X') {
+            next_ = loceof_;
+            if (args_.debug && wyk_)
+                diagnostic(ti_, "EOF Jump " + s.number + " to:" + number(next_));
+            return true;
+        }
+        return r == 'n';
+    }
+
+    static bool in_range(int64_t value, int64_t low, int64_t high) {
+        return value >= low && value <= high;
+    }
+
+    bool years_fail(Survey& s) const {
+        const hyd::BoxAndYears& b = s.box();
+        return b.last_year < values_.first_year || b.first_year > values_.last_year;
+    }
+
+    bool polygon_fails(Survey& s) {
+        const hyd::LimitsCdeg& b = s.box().box;
+        LIMITS_BOX box;
+        box.N = cdeg(b.north_cdeg);
+        box.S = cdeg(b.south_cdeg);
+        box.W = cdeg(b.west_cdeg);
+        box.E = cdeg(b.east_cdeg);
+        if (box.W > box.E) {
+            box.E += 360.0f;
+            box.flag = true;
+        }
+        if (!LIMITS_INTERSECT(box, criteria_.area.search_box)) return true;
+        const char r = POLYMAT(ti_, s.inventory(), s.loc, criteria_.area, 'y');
+        if (args_.debug && wyk_) diagnostic(ti_, std::string("polymat match=") + r);
+        return r == 'n';
+    }
+
+    // Tests 14-16 of wsearch, 8 of zidorez.
+    bool maintainer_tests_fail(Survey& s) const {
+        if (datum_shift_ && s.extent().datum_shift_lat == 0 && s.extent().datum_shift_lon == 0) {
+            return true;
+        }
+        if (used_length(voldir_asked_) > 0) {
+            const std::string voldir = fixed(s.voldir, 4);
+            const size_t n = used_length(std::string_view(voldir_asked_).substr(2, 2)) == 0 ? 2 : 4;
+            if (voldir.compare(0, n, voldir_asked_, 0, n) != 0) return true;
+        }
+        if (used_length(datum_asked_) > 0 && s.header().field(7, 40, 5) != datum_asked_)
+            return true;
+        return false;
+    }
+
+    char wsearch_tests(Survey& s, char result) {
+        const CriteriaState& c = criteria_;
+        const GroupFlags& f = c.flags;
+        if (f.SOUR != ' ' && jump(IDENMAT(s.number, f.SOUR, c.source_codes, DatabaseKind::kWyk), s,
+                                  "source (coverage)")) {
+            return 'n';
+        }
+        if (f.COUN != ' ' && CNTRYMAT(s.survey_id, f.COUN, c.countries) == 'n') return 'n';
+        if (f.VASK != ' ' &&
+            jump(IDENMAT(s.number, f.VASK, c.vask_ids, DatabaseKind::kWyk), s, "wyk number")) {
+            return 'n';
+        }
+        if (f.SURV != ' ' &&
+            SURVMAT(s.header().field(3, 1, 5) + "   ", f.SURV, c.survey_ids, false) == 'n') {
+            return 'n';
+        }
+        if (f.PROJ != ' ' &&
+            HEADMAT("PROJ", c.project_words, f.PROJ, s.header(), DatabaseKind::kWyk) != 'y') {
+            return 'n';
+        }
+        if (f.PLAT != ' ' &&
+            HEADMAT("PLAT", c.platform_words, f.PLAT, s.header(), DatabaseKind::kWyk) != 'y') {
+            return 'n';
+        }
+        if (f.SCAL != ' ' &&
+            !in_range(s.scales(true).first, values_.smallest_scale, values_.largest_scale)) {
+            return 'n';
+        }
+        if (f.CLSD != ' ' &&
+            classification_fails(s.header().field(1, 23, 4), values_.data_codes.data(), 4)) {
+            return 'n';
+        }
+        if (f.CLSM != ' ' &&
+            classification_fails(s.header().field(1, 27, 3), values_.meta_codes.data(), 3)) {
+            return 'n';
+        }
+        if (f.YEAR != ' ' && years_fail(s)) return 'n';
+        if (f.PARA != ' ') {
+            const char r = PARAMAT(result, f.PARA, c.type, c.selected, s.codes, worker_);
+            if (args_.debug) {
+                std::string line = "paramat:" + std::string(1, f.PARA) + c.type + " ";
+                for (int16_t code : s.codes) line += format_i(code, 1);
+                line += " ";
+                for (int16_t on : c.selected) line += format_i(on, 1);
+                diagnostic(ti_, line + " match=" + std::string(1, r));
+            }
+            if (r == 'n') return 'n';
+        }
+        if (f.DATE == '+' && !in_range(s.add_date, values_.first_date, values_.last_date)) {
+            return 'n';
+        }
+        if (f.DATE == '-') {
+            std::optional<int64_t> created = formats::read_int(s.header().line(1), 34, 8);
+            if (!created) ti_.fatal("Error in Create Date for " + s.number, kInventoryError);
+            if (!in_range(*created, values_.first_date, values_.last_date)) return 'n';
+        }
+        if (f.POLY != ' ' && polygon_fails(s)) return 'n';
+        if (maintainer_tests_fail(s)) return 'n';
+        if (used_length(z00_asked_) > 0) {
+            const std::string value = s.header().field(8, 52, 6);
+            const bool blank = used_length(value) == 0;
+            if (z00_asked_ == "Blank    ") {
+                if (!blank) return 'n';
+            } else if (z00_asked_ == "Not-Blank") {
+                if (blank) return 'n';
+            } else if (fixed(value, 9) != z00_asked_) {
+                return 'n';
+            }
+        }
+        return result;
+    }
+
+    // A survey's classification codes against the criteria texts: each code whose text is
+    // not "*" must occur among the text's twelve characters (a blank code counts as "-").
+    static bool classification_fails(const std::string& survey_codes, const std::string* wanted,
+                                     size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const std::string text = fixed(wanted[i], 12);
+            if (text == fixed("*", 12)) continue;
+            const char code = survey_codes[i] == ' ' ? '-' : survey_codes[i];
+            if (text.find(code) == std::string::npos) return true;
+        }
+        return false;
+    }
+
+    char zidorez_tests(Survey& s, char result) {
+        const CriteriaState& c = criteria_;
+        const GroupFlags& f = c.flags;
+        if (f.SOUR != ' ' && jump(SOURCEMAT(s.platform(), f.SOUR, c.sources), s, "source")) {
+            return 'n';
+        }
+        if (f.VASK != ' ' &&
+            IDENMAT(s.number, f.VASK, c.vask_ids, DatabaseKind::kHydrographic) == 'n') {
+            return 'n';
+        }
+        const bool hydzuv = args_.DataBase.compare(0, 4, "hydz") == 0;
+        if (f.SURV != ' ' && SURVMAT(s.survey_id, f.SURV, c.survey_ids, hydzuv) == 'n') return 'n';
+        if (f.PROJ != ' ' && HEADMAT("PROJ", c.project_words, f.PROJ, s.header(),
+                                     DatabaseKind::kHydrographic) != 'y') {
+            return 'n';
+        }
+        if (f.PLAT != ' ' && HEADMAT("PLAT", c.platform_words, f.PLAT, s.header(),
+                                     DatabaseKind::kHydrographic) != 'y') {
+            return 'n';
+        }
+        if (f.YEAR != ' ' && years_fail(s)) return 'n';
+        if (f.PARA != ' ' && PARAMAT(result, f.PARA, c.type, c.selected, s.codes, worker_) == 'n') {
+            return 'n';
+        }
+        if (!in_range(s.add_date, values_.first_date, values_.last_date)) return 'n';
+        if (f.POLY != ' ' && polygon_fails(s)) return 'n';
+        if (maintainer_tests_fail(s)) return 'n';
+        if (f.SCAL != ' ') {
+            const auto [larger, smaller] = s.scales(false);
+            const bool first = in_range(larger, values_.smallest_scale, values_.largest_scale);
+            const bool second =
+                smaller > 0 && in_range(smaller, values_.smallest_scale, values_.largest_scale);
+            if (!first && !second) return 'n';
+        }
+        return result;
+    }
+
+    // Hit --------------------------------------------------------------------------------
+
+    bool counts_parameter(const Survey& s, int parameter) const {
+        return PAR_PP(criteria_.type, s.codes[static_cast<size_t>(parameter - 1)]) != 0;
+    }
+
+    void hit(Survey& s) {
+        const formats::HEADER_RECORD_SET& h = s.header();
+        ++hits_;
+        if (wyk_ && args_.debug) diagnostic(ti_, " --- hit --- " + s.number + " " + s.survey_id);
+        if (files_.headers) {
+            try {
+                files_.headers->write(h);
+            } catch (const formats::FormatError& ex) {
+                ti_.fatal(std::string(kCannotCreate) + ex.what(), kSetupError);
+            }
+        }
+        const hyd::NavSummary& nav = s.nav_summary();
+        low_value_ = std::min<int32_t>(low_value_, nav.min_depth);
+        high_value_ = std::max<int32_t>(high_value_, nav.max_depth);
+
+        // Counts.
+        HydWykSummary::Counts counts{};
+        std::string voldir = s.voldir;
+        const std::array<int32_t, 12> point_counts = inventory_->read_counts(s.loc);
+        const int32_t total = inventory_->read_total_points(s.loc);
+        const auto value = [&](int k) -> int64_t {
+            return point_counts[static_cast<size_t>(k - 1)];
+        };
+        if (wyk_) {
+            counts[0] = total;
+            counts[1] = counts_parameter(s, 1) ? value(1) : 0;
+            counts[2] = counts_parameter(s, 8) ? value(8) : 0;
+            counts[3] = counts_parameter(s, 11) ? value(11) : 0;
+            counts[4] = counts_parameter(s, 12) ? value(12) : 0;
+            counts[5] = counts_parameter(s, 10) ? value(10) : 0;
+        } else {
+            const ParameterCodes& selected = criteria_.selected;
+            counts[0] = total;
+            const bool second_kind_only = selected[7] == 1 && selected[0] != 1;
+            counts[1] = counts_parameter(s, 1) && !second_kind_only ? value(1) : 0;
+            counts[2] = counts_parameter(s, 10) ? value(10) : 0;
+            if (counts_parameter(s, 8) && selected[7] == 1) {
+                counts[1] = value(8);
+                counts[0] = value(8) + value(10);
+                voldir = inventory_->read_voldir2(s.loc);
+                if (!voldir.empty() && voldir[0] == 'A') {
+                    voldir = fixed("EZ0" + voldir.substr(1, 1), 4);
+                }
+            }
+        }
+
+        // Listings.
+        const std::string group = wyk_ ? s.number.substr(0, 2) : s.platform();
+        const std::string name =
+            wyk_ ? formats::coverage_name(*files_.coverage_codes, group) : s.platform();
+        summary_.add_hit(group, name, s.number, s.survey_id, counts);
+
+        if (areas_run_) {
+            try {
+                areas_.list->add_location(s.loc);
+            } catch (const formats::FormatError& ex) {
+                ti_.fatal(std::string(kCannotCreate) + ex.what(), kSetupError);
+            }
+        } else {
+            const hyd::LimitsCdeg& x = s.extent().extent;
+            UPDATE_LIMITS(cdeg(x.north_cdeg), cdeg(x.west_cdeg), found_box_, 1);
+            UPDATE_LIMITS(cdeg(x.south_cdeg), cdeg(x.east_cdeg), found_box_, 2);
+            const hyd::LimitsCdeg& b = s.box().box;
+            if (!criteria_.area.has_polygons()) {
+                UPDATE_LIMITS(cdeg(b.north_cdeg), cdeg(b.west_cdeg), criteria_.area.search_box, 1);
+                UPDATE_LIMITS(cdeg(b.south_cdeg), cdeg(b.east_cdeg), criteria_.area.search_box, 2);
+            }
+            formats::MgnSurveyLine line;
+            line.vask = s.number;
+            line.survey_id = s.survey_id;
+            line.location = s.loc;
+            line.count = static_cast<int32_t>(counts[0]);
+            line.distribution = wyk_ ? one_char(h.line(1)[25]) : " ";
+            line.voldir = used_length(voldir) == 0 ? std::string(formats::mgn::kNoVoldir) : voldir;
+            line.north_cdeg = b.north_cdeg;
+            line.south_cdeg = b.south_cdeg;
+            line.west_cdeg = b.west_cdeg;
+            line.east_cdeg = b.east_cdeg < b.west_cdeg ? b.east_cdeg + 36000 : b.east_cdeg;
+            line.min_depth = nav.min_depth;
+            line.max_depth = nav.max_depth;
+            line.datum_shift_1 = s.extent().datum_shift_lat;
+            line.datum_shift_2 = s.extent().datum_shift_lon;
+            line.datum = h.field(7, 1, 5);
+            line.data_kind = wyk_ ? one_char(h.line(1)[22]) : one_char(s.data_kind);
+            line.platform = wyk_ ? name : s.platform();
+            line.vertical_datum = wyk_ ? h.field(8, 1, 6) : h.field(8, 1, 2) + "    ";
+            line.scale = s.scales(wyk_).first;
+            line.date_added = s.add_date;
+            write_results([&] { mgn_->write_survey(line); });
+            if (wyk_ && args_.SearchKey == "DEBUGMGN") {
+                // Kept out of the results file, whose lines every later reader takes as
+                // fixed records.
+                const std::string text =
+                    formats::format_mgn_survey_line(line, formats::MgnKind::kHydrographic)
+                        .substr(0, 108);
+                diagnostic(ti_, text);
+                diagnostic(ti_, text);
+            }
+        }
+        if (aux_.is_open()) auxiliary(s);
+    }
+
+    // The auxiliary file: the survey's identity, some header fields and its navigation.
+    void auxiliary(Survey& s) {
+        const formats::HEADER_RECORD_SET& h = s.header();
+        auto put = [&](const std::string& line) { aux_ << line << "\r\n"; };
+        put(format_a(s.survey_id, 8));
+        put(format_a(s.number, 8));
+        put(wyk_ ? h.field(2, 19, 21) : s.platform());
+        put(h.field(1, 40, 39));
+        put(format_i(s.box().first_year, 4));
+        put(format_i(s.box().last_year, 4));
+        put(h.field(3, 67, 12));
+        put(h.field(6, 1, 78));
+        for (const hyd::INV_NAV_RECORD& point : inventory_->read_navigation(s.loc)) {
+            put(format_f(point.lat_e4deg / 10000.0, 8, 4) + " " +
+                format_f(point.lon_e4deg / 10000.0, 9, 4) + " " + format_i(point.code, 1));
+        }
+    }
+
+    // End --------------------------------------------------------------------------------
+
+    void close_files() {
+        files_.listings.close();
+        if (files_.headers) {
+            try {
+                files_.headers->close();
+            } catch (const formats::FormatError& e) {
+                ti_.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
+            }
+        }
+        if (aux_.is_open()) aux_.close();
+        if (areas_.list) {
+            try {
+                areas_.list->close();
+            } catch (const formats::FormatError& e) {
+                ti_.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
+            }
+        }
+    }
+
+    void finish_results() {
+        if (areas_run_) return;
+        formats::MgnLimits limits;
+        limits.search = mgn_box(criteria_.area.search_box);
+        limits.low_value = low_value_;
+        limits.high_value = high_value_;
+        limits.found = mgn_box(found_box_);
+        write_results([&] { mgn_->finish(limits); });
+    }
+
+    void end() {
+        if (hits_ == 0) {
+            summary_.write_no_hits();
+        } else {
+            summary_.write_totals();
+        }
+        finish_results();
+        close_files();
+        if (wyk_ && args_.debug) write_square_list(ti_.diagnostics(), criteria_.area.squares);
+
+        if (hits_ == 0) {
+            ti_.MESS_BOX(kNoDataFound, args_.SearchKey, wyk_ ? "ERROR" : "END");
+            hit_return();
+            throw ProgramStop{wyk_ ? kExitError : kExitEnd};
+        }
+        const StorageEstimate mb = summary_.estimate();
+        std::string message;
+        if (wyk_) {
+            message = format_f(mb.ascii_mb, 6, 1) + " MB needed for ASCII HYD93\r\n" +
+                      format_f(mb.binary_mb, 6, 1) + " MB needed for Binary HYD93";
+            if (args_.debug && args_.diagnostics_to_file) {
+                message += "\r\nDiagnostics in file:" + args_.key() + ".chk";
+            }
+            message = std::string(used(message));
+        } else {
+            message = format_a(format_f(mb.ascii_mb, 6, 1) + " MB needed for standard HYD93\r\n" +
+                                   format_f(mb.binary_mb, 6, 1) + " MB needed for binary HYD93",
+                               70);
+        }
+        ti_.MESS_BOX(message, args_.SearchKey, "END");
+        hit_return();
+        throw ProgramStop{kExitEnd};
+    }
+
+    void hit_return() {
+        if (wyk_ && args_.debug && !args_.diagnostics_to_file) {
+            ti_.window().wait_for_enter("Hit Return to Close this Program");
+        }
+    }
+
+    TamvokInterface& ti_;
+    SearchWorker worker_;
+    bool wyk_;
+    HelpPages help_;
+    SearchArgs args_;
+    SearchFiles files_;
+    HydWykSummary summary_;
+    int32_t today_ = 0;
+    std::unique_ptr<hyd::InventoryReader> inventory_;
+    int32_t start_ = 0;
+    int32_t loceof_ = 0;
+    CriteriaState criteria_;
+    CriteriaValues values_;
+
+    // Maintainer answers.
+    std::string last_answer_ = std::string(6, ' ');
+    bool datum_shift_ = false;
+    std::string voldir_asked_ = std::string(4, ' ');
+    std::string datum_asked_ = std::string(5, ' ');
+    std::string z00_asked_ = std::string(9, ' ');
+    bool areas_run_ = false;
+    std::ofstream aux_;
+
+    // Outputs.
+    std::unique_ptr<formats::MgnWriter> mgn_;
+    AreasRun areas_;
+    std::optional<AreaListInUse> area_list_;
+
+    // Walk state.
+    int32_t next_ = 0;
+    std::string from_;
+    size_t subset_at_ = 0;
+    size_t area_at_ = 0;
+    int64_t hits_ = 0;
+    int32_t low_value_ = 20000;
+    int32_t high_value_ = 0;
+    LIMITS_BOX found_box_;
+};
+
+// Digits collected up to a "/" or the end of the text: blanks, commas and other characters
+// are skipped, ":" throws away the digits so far.
+int32_t collect_scale(std::string_view text, size_t& at, bool& at_slash) {
+    std::string digits;
+    at_slash = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == ':') {
+            digits.clear();
+        } else if (c == '/') {
+            at_slash = true;
+            ++at;
+            break;
+        } else if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    int64_t value = 0;
+    for (char d : digits) {
+        value = value * 10 + (d - '0');
+        if (value > kMaxScale) value = kMaxScale + 1;  // stays above the cut
+    }
+    return static_cast<int32_t>(std::min<int64_t>(value, kMaxScale));
+}
+
+}  // namespace
+
+std::pair<int32_t, int32_t> hyd_scales(std::string_view scale_text) {
+    const std::string_view text = scale_text.substr(0, std::min<size_t>(scale_text.size(), 12));
+    size_t at = 0;
+    bool at_slash = false;
+    int32_t first = collect_scale(text, at, at_slash);
+    int32_t second = 0;
+    if (at_slash) second = collect_scale(text, at, at_slash);
+    if (second > first) std::swap(first, second);
+    return {first, second};
+}
+
+int32_t wyk_scale(std::string_view scale_text) {
+    std::optional<int64_t> value = formats::read_int(scale_text, 1, 9);
+    if (!value) return 0;
+    if (*value < 0 || *value > kMaxScale) return kMaxScale;
+    return static_cast<int32_t>(*value);
+}
+
+void run_hyd_wyk_search(TamvokInterface& ti, SearchWorker worker) {
+    HydWykSearch(ti, worker).run();
+}
+
+}  // namespace tamvok

@@ -1,0 +1,374 @@
+// The fatal errors of the built search workers: the exact SEARCH.FIN text and the folder it
+// lands in (the search folder once the arguments have named it, the worker's current
+// folder before).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "formats/binary.h"
+#include "formats/criteria.h"
+#include "formats/search_results.h"
+#include "search_workers/tests/search_e2e.h"
+#include "search_workers/tests/search_fixtures.h"
+
+namespace {
+
+using namespace tamvok;
+using namespace tamvok::search_fixtures;
+using search_e2e::Installation;
+namespace fs = std::filesystem;
+
+enum class Lands { kSearchFolder, kCurrentFolder };
+
+struct ErrorCase {
+    std::string name;
+    std::string program;
+    std::vector<std::string> args;  // empty: the six search arguments of database and key
+    std::string database;
+    std::string key;
+    // Prepares the installation (inventory, criteria) for the case.
+    std::function<void(const Installation&)> prepare;
+    std::string fin;  // SEARCH.FIN; "<inv>" and "<work>" stand for the folders
+    Lands lands = Lands::kSearchFolder;
+};
+
+void write_criteria(const Installation& inst, const std::string& key, const std::string& database) {
+    formats::TSearchCriteria c = formats::new_search_criteria(key, "Errors", database, "Test");
+    inst.write_criteria(c);
+}
+
+// Rewrites four bytes of a file at offset.
+void patch_i32(const fs::path& file, size_t offset, int32_t value) {
+    std::vector<uint8_t> bytes = formats::read_file_bytes(file);
+    formats::put_i32(bytes.data() + offset, value);
+    formats::write_file_bytes(file, bytes);
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::vector<ErrorCase> error_cases() {
+    const int32_t first = hyd::kFirstEntryLoc;
+    const size_t chain_of_first = (first - 1) * hyd::kRecordBytes + hyd::INV_SURVEY_ENTRY::kAtChain;
+    const std::vector<int32_t> locs = locations_of(hyd_surveys(), false);
+    const size_t chain_of_last =
+        static_cast<size_t>(locs.back() - 1) * hyd::kRecordBytes + hyd::INV_SURVEY_ENTRY::kAtChain;
+    auto hyd_fixture = [](const std::string& key) {
+        return [key](const Installation& inst) {
+            write_hyd_fixture(inst.inventory);
+            write_criteria(inst, key, "hydtst");
+        };
+    };
+
+    std::vector<ErrorCase> cases;
+    cases.push_back({"too few arguments",
+                     "zidorez",
+                     {"hydtst", "FEW", "survids", "a/", "b/"},
+                     "",
+                     "FEW",
+                     nullptr,
+                     "ERROR ERROR, NEED 6 COMMAND LINE ARGUMENTS\r\n",
+                     Lands::kCurrentFolder});
+    cases.push_back({"bad search key",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "bad-key",
+                     nullptr,
+                     "ERROR ERROR, Bad Search Key: bad-key\r\n",
+                     Lands::kCurrentFolder});
+    cases.push_back({"search key too long",
+                     "wsearch",
+                     {},
+                     "wyktst",
+                     "NINECHARS",
+                     nullptr,
+                     "ERROR ERROR, Bad Search Key: NINECHARS\r\n",
+                     Lands::kCurrentFolder});
+    cases.push_back({"lower-case debug key",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "debug1",
+                     nullptr,
+                     "ERROR ERROR, Bad Search Key: debug1\r\n",
+                     Lands::kCurrentFolder});
+    cases.push_back({"bad database id",
+                     "zidorez",
+                     {},
+                     "HYDTST",
+                     "BADID",
+                     nullptr,
+                     "ERROR ERROR, Bad DATABASE Id: HYDTST\r\n"});
+    cases.push_back({"database of another kind",
+                     "zidorez",
+                     {},
+                     "wyktst",
+                     "OTHERDB",
+                     nullptr,
+                     "ERROR ERROR, Bad DATABASE Id: wyktst\r\n"});
+    cases.push_back({"missing criteria file",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "NOCRI",
+                     [](const Installation& inst) { write_hyd_fixture(inst.inventory); },
+                     "ERROR Sorry, Cannot find criteria file:<work>NOCRI.cri\r\n"});
+    cases.push_back({"missing inventory",
+                     "zidorez",
+                     {},
+                     "hydmis",
+                     "NOINV",
+                     [](const Installation& inst) { write_criteria(inst, "NOINV", "hydmis"); },
+                     "ERROR Sorry, I did not find the Inventory:\r\n<inv>hydmis.inv\r\n"});
+    cases.push_back({"missing code list",
+                     "wsearch",
+                     {},
+                     "wykmis",
+                     "NOCOD",
+                     [](const Installation& inst) {
+                         hyd::write_inventory(
+                             inst.inventory / "wykmis.inv",
+                             inventory_of(wyk_surveys(), true, hyd::Order::ByNumber));
+                         write_criteria(inst, "NOCOD", "wykmis");
+                     },
+                     "ERROR Sorry, I did not find the Codes\r\n"});
+    cases.push_back({"wrong inventory version",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "VERSION",
+                     [=](const Installation& inst) {
+                         hyd_fixture("VERSION")(inst);
+                         patch_i32(inst.inventory / "hydtst.inv",
+                                   hyd::INV_HEADER_RECORD::kAtVersion, 49);
+                     },
+                     "ERROR STOP! Not a Version 5.0 Inventory!\r\n"});
+    cases.push_back({"inventory not sorted by ship",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "UNSORTED",
+                     [=](const Installation& inst) {
+                         hyd_fixture("UNSORTED")(inst);
+                         patch_i32(inst.inventory / "hydtst.inv",
+                                   hyd::INV_HEADER_RECORD::kAtLoc1stship, 0);
+                     },
+                     "ERROR Sorry, Inventory not sorted by ship\r\n"});
+    cases.push_back({"inventory not sorted",
+                     "wsearch",
+                     {},
+                     "wyktst",
+                     "UNSORTED",
+                     [](const Installation& inst) {
+                         write_wyk_fixture(inst.inventory);
+                         write_criteria(inst, "UNSORTED", "wyktst");
+                         patch_i32(inst.inventory / "wyktst.inv",
+                                   hyd::INV_HEADER_RECORD::kAtLoc1stVask, 0);
+                     },
+                     "ERROR Sorry, Inventory not sorted\r\n"});
+    cases.push_back({"chain outside the file",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "CHAIN",
+                     [=](const Installation& inst) {
+                         hyd_fixture("CHAIN")(inst);
+                         patch_i32(inst.inventory / "hydtst.inv", chain_of_first, 999999);
+                     },
+                     "ERROR STOP! Damaged Inventory: <inv>hydtst.inv: the chain of the entry at 3 "
+                     "points to 999999, which is not an entry of the inventory\r\n"});
+    cases.push_back(
+        {"chain into an entry's middle",
+         "zidorez",
+         {},
+         "hydtst",
+         "MIDDLE",
+         [=](const Installation& inst) {
+             hyd_fixture("MIDDLE")(inst);
+             patch_i32(inst.inventory / "hydtst.inv", chain_of_first, locs.back() + 100);
+         },
+         "ERROR STOP! Damaged Inventory: <inv>hydtst.inv: the chain of the entry at 3 "
+         "points to " +
+             std::to_string(locs.back() + 100) + ", which is not an entry of the inventory\r\n"});
+    cases.push_back({"chain that loops",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "LOOP",
+                     [=](const Installation& inst) {
+                         hyd_fixture("LOOP")(inst);
+                         patch_i32(inst.inventory / "hydtst.inv", chain_of_last, first);
+                     },
+                     "ERROR STOP! Damaged Inventory: <inv>hydtst.inv: the chain loops: the walk "
+                     "meets the entry at 183 after more entries than the file holds\r\n"});
+    cases.push_back({"truncated inventory",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "SHORT",
+                     [=](const Installation& inst) {
+                         hyd_fixture("SHORT")(inst);
+                         std::vector<uint8_t> bytes =
+                             formats::read_file_bytes(inst.inventory / "hydtst.inv");
+                         bytes.resize(600 * hyd::kRecordBytes);
+                         formats::write_file_bytes(inst.inventory / "hydtst.inv", bytes);
+                     },
+                     "ERROR STOP! Damaged Inventory: <inv>hydtst.inv: inventory header: loceof " +
+                         std::to_string(hyd::end_location([] {
+                             std::vector<hyd::INV_SURVEY_ENTRY> e;
+                             for (const SurveySpec& s : hyd_surveys())
+                                 e.push_back(entry_of(s, false));
+                             return e;
+                         }())) +
+                         " lies outside records 3-601\r\n"});
+    cases.push_back({"key mismatch in criteria",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "KEYA",
+                     [](const Installation& inst) {
+                         write_hyd_fixture(inst.inventory);
+                         formats::TSearchCriteria c =
+                             formats::new_search_criteria("KEYB", "t", "hydtst", "n");
+                         formats::write_criteria(inst.work / "KEYA.cri", c);
+                     },
+                     "ERROR ERROR, Key Mismatch in .cri file\r\n"});
+    cases.push_back({"database mismatch in criteria",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "DBMIS",
+                     [](const Installation& inst) {
+                         write_hyd_fixture(inst.inventory);
+                         write_criteria(inst, "DBMIS", "hydxxx");
+                     },
+                     "ERROR ERROR, DATABASE Mismatch in .cri file\r\n"});
+    cases.push_back({"subset of another database's results",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "SUBOTHER",
+                     [](const Installation& inst) {
+                         write_hyd_fixture(inst.inventory);
+                         formats::MgnFile earlier;
+                         earlier.header.key = "WYKRES";
+                         earlier.header.database_id = "wyktst";
+                         formats::write_search_results(inst.work / "WYKRES.mgn", earlier);
+                         formats::TSearchCriteria c =
+                             formats::new_search_criteria("SUBOTHER", "t", "hydtst", "n");
+                         formats::set_criteria_subset(c, inst.work.string(), "WYKRES");
+                         inst.write_criteria(c);
+                     },
+                     "ERROR ERROR, DATABASE Mismatch in previous Search subset file\r\n"});
+    cases.push_back({"subset without its earlier results",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "SUBNONE",
+                     [](const Installation& inst) {
+                         write_hyd_fixture(inst.inventory);
+                         formats::TSearchCriteria c =
+                             formats::new_search_criteria("SUBNONE", "t", "hydtst", "n");
+                         formats::set_criteria_subset(c, inst.work.string(), "GONE");
+                         inst.write_criteria(c);
+                     },
+                     "ERROR ERROR, Unable to open previous Search subset file\r\n"});
+    cases.push_back(
+        {"subset location outside the inventory",
+         "zidorez",
+         {},
+         "hydtst",
+         "SUBLOC",
+         [](const Installation& inst) {
+             write_hyd_fixture(inst.inventory);
+             formats::MgnFile earlier;
+             earlier.header.key = "BADLOC";
+             earlier.header.database_id = "hydtst";
+             formats::MgnSurveyLine line;
+             line.vask = "V0000001";
+             line.location = 5000000;
+             earlier.surveys.push_back(line);
+             formats::write_search_results(inst.work / "BADLOC.mgn", earlier);
+             formats::TSearchCriteria c =
+                 formats::new_search_criteria("SUBLOC", "t", "hydtst", "n");
+             formats::set_criteria_subset(c, inst.work.string(), "BADLOC");
+             inst.write_criteria(c);
+         },
+         "ERROR STOP! Damaged Inventory: <work>BADLOC.mgn: line 2: location 5000000 is not "
+         "an entry of the inventory <inv>hydtst.inv\r\n"});
+    cases.push_back({"unknown criteria group",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "UNKNOWN",
+                     [](const Installation& inst) {
+                         write_hyd_fixture(inst.inventory);
+                         formats::write_file_bytes(inst.work / "UNKNOWN.cri", [] {
+                             std::string t =
+                                 "+KEY\r\nUNKNOWN\r\n+WHAT IS THIS\r\n+END OF CRITERIA\r\n";
+                             return std::vector<uint8_t>(t.begin(), t.end());
+                         }());
+                     },
+                     "ERROR STOP! Unknown Criteria:WHAT\r\n"});
+    cases.push_back({"criteria error group",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "ERRO",
+                     [](const Installation& inst) {
+                         write_hyd_fixture(inst.inventory);
+                         formats::write_file_bytes(inst.work / "ERRO.cri", [] {
+                             std::string t =
+                                 "+KEY\r\nERRO\r\n+ERROR IN CRITERIA\r\n+END OF CRITERIA\r\n";
+                             return std::vector<uint8_t>(t.begin(), t.end());
+                         }());
+                     },
+                     "ERROR ERROR IN CRITERIA SELECTION FILE\r\n"});
+    cases.push_back({"criteria file without end",
+                     "zidorez",
+                     {},
+                     "hydtst",
+                     "NOEND",
+                     [](const Installation& inst) {
+                         write_hyd_fixture(inst.inventory);
+                         formats::write_file_bytes(inst.work / "NOEND.cri", [] {
+                             std::string t = "+KEY\r\nNOEND\r\n+YEAR OF SURVEY: \r\n";
+                             return std::vector<uint8_t>(t.begin(), t.end());
+                         }());
+                     },
+                     "ERROR ERROR, Damaged criteria file: <work>NOEND.cri: the file ends before a "
+                     "year line (no \"+END OF CRITERIA\")\r\n"});
+    return cases;
+}
+
+TEST(SearchErrors, CompletionFileTextAndPlace) {
+    for (const ErrorCase& c : error_cases()) {
+        SCOPED_TRACE(c.name);
+        Installation inst = Installation::create("errors");
+        if (c.prepare) c.prepare(inst);
+        const fs::path search_folder = inst.search_folder(c.key);
+        const std::vector<std::string> args =
+            c.args.empty() ? search_e2e::search_arguments(inst, c.database, c.key) : c.args;
+        search_e2e::RunResult run = search_e2e::run_program(search_e2e::bin_folder() / c.program,
+                                                            args, inst.run_folder, inst.ini);
+        const std::string expected = replace_all(replace_all(c.fin, "<inv>", inst.inventory_arg()),
+                                                 "<work>", inst.work_arg());
+        const fs::path here = c.lands == Lands::kSearchFolder ? search_folder : inst.run_folder;
+        const fs::path there = c.lands == Lands::kSearchFolder ? inst.run_folder : search_folder;
+        EXPECT_EQ(search_e2e::file_text(here / "SEARCH.FIN"), expected) << run.output;
+        EXPECT_FALSE(fs::exists(there / "SEARCH.FIN"));
+        EXPECT_EQ(run.status, 1) << run.output;
+        inst.remove();
+    }
+}
+
+}  // namespace
