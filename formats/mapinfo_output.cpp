@@ -365,6 +365,42 @@ fs::path mif_path_for(const fs::path& mid_path) {
     return mif;
 }
 
+void rewrite_mif_datum(const fs::path& mif_path, int datum) {
+    constexpr size_t kDatumLine = 4;  // the fifth header line
+    const std::string prefix = "Coordsys Earth Projection 1,";
+    const std::vector<uint8_t> all = read_file_bytes(mif_path);
+    std::string bytes(all.begin(), all.end());
+    // The start of the datum line: after four line ends.
+    size_t start = 0;
+    for (size_t n = 0; n < kDatumLine && start != std::string::npos; ++n) {
+        start = bytes.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    const size_t end = start == std::string::npos ? start : bytes.find_first_of("\r\n", start);
+    if (end == std::string::npos || bytes.compare(start, prefix.size(), prefix) != 0) {
+        throw FormatError(mif_path.string() + ", line " + std::to_string(kDatumLine + 1) +
+                          ": not the datum line of a MapInfo header");
+    }
+    bytes.replace(start, end - start, prefix + std::to_string(datum));
+    fs::path temp = mif_path;
+    temp += ".tmp";
+    try {
+        OutputFile out(temp);
+        out.write(bytes);
+        out.close();
+    } catch (const FormatError&) {
+        std::error_code ec;
+        fs::remove(temp, ec);
+        throw;
+    }
+    std::error_code ec;
+    fs::rename(temp, mif_path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw FormatError("Cannot Write: " + mif_path.string() + " (" + ec.message() + ")");
+    }
+}
+
 MapInfoWriter::MapInfoWriter(const fs::path& mid_path, L layout,
                              std::optional<TracklineValue> value, int datum)
     : layout_(layout),

@@ -112,6 +112,12 @@ std::string mapinfo_row(MapInfoLayout layout, std::optional<TracklineValue> valu
 // FormatError when the two would be the same file (a name ending in ".mif", in any case).
 std::filesystem::path mif_path_for(const std::filesystem::path& mid_path);
 
+// Replaces the datum of a written .mif (its "Coordsys" header line), for an output whose
+// positions' datum is known only once every point is written. The file is rewritten
+// through a temporary file renamed over it. Throws FormatError naming the file when it has
+// no such header line or cannot be rewritten.
+void rewrite_mif_datum(const std::filesystem::path& mif_path, int datum);
+
 // Writes a .mid and its .mif.
 class MapInfoWriter {
   public:

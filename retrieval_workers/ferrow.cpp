@@ -1,0 +1,1090 @@
+#include "retrieval_workers/ferrow.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+#include "formats/fields.h"
+#include "formats/format_error.h"
+#include "formats/header_set.h"
+#include "formats/hyd93_output.h"
+#include "formats/mgd77_record.h"
+#include "formats/search_results.h"
+#include "formats/xyz_output.h"
+#include "platform/paths.h"
+#include "retrieval_workers/survey_order.h"
+#include "retrieval_workers/volume_location.h"
+#include "worker_common/fixed_text.h"
+#include "worker_common/startup_menus.h"
+
+namespace tamvok::retrieval {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace mgn = formats::mgn;
+namespace dc = datum_code;
+using formats::format_a;
+using formats::format_i;
+using formats::FormatError;
+
+constexpr std::string_view kNad27Name = "North American Datum 1927";
+constexpr std::string_view kNad83Name = "North American Datum 1983";
+
+// The codes of the local datums whose surveys carry their own shift to NAD 27.
+constexpr std::string_view kLocalDatums[] = {"ZUV01", "ZUV02", "ZUV03", "ZUV04",
+                                             "ZUV05", "ZUV30", "ZUV33"};
+
+// Status of a record cut short by the end of its file.
+constexpr int kShortRecordStatus = 67;
+
+constexpr std::string_view kIncompleteTitle = "OUTPUT FILES INCOMPLETE!";
+constexpr std::string_view kWriteErrorTitle = "Error in writing to Output file !";
+constexpr std::string_view kHeadersOpenTitle = "SEARCH HEADERS FILE OPEN ERROR!";
+constexpr std::string_view kRerunHeaders =
+    "Please Re-Run TAMVOK Program Headers in Main TAMVOK Window";
+
+std::string trimmed(std::string_view text) {
+    return std::string(formats::trim(text));
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool is_local_datum(std::string_view code) {
+    return std::find(std::begin(kLocalDatums), std::end(kLocalDatums), code) !=
+           std::end(kLocalDatums);
+}
+
+// A datum given only by its code: the code, blank-padded, is also its name.
+DatumArea datum_of_code(std::string_view code) {
+    return {format_a(code, kDatumCodeWidth), format_a(code, kDatumNameWidth)};
+}
+
+std::string hdatum_code(DatumKind hdatum) {
+    switch (hdatum) {
+        case DatumKind::kZUV06:
+            return std::string(dc::kNad27);
+        case DatumKind::kZUV31:
+            return std::string(dc::kNad83);
+        case DatumKind::kZUV00:
+            break;
+    }
+    return std::string(dc::kNone);
+}
+
+std::string system_reason(int error) {
+    return std::to_string(error) +
+           (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : "");
+}
+
+}  // namespace
+
+std::string hdatum_name(DatumKind hdatum) {
+    switch (hdatum) {
+        case DatumKind::kZUV06:
+            return format_a(kNad27Name, kDatumNameWidth);
+        case DatumKind::kZUV31:
+            return format_a(kNad83Name, kDatumNameWidth);
+        case DatumKind::kZUV00:
+            break;
+    }
+    return std::string(kDatumNameWidth, ' ');
+}
+
+NadconDirection hdatum_direction(DatumKind hdatum) {
+    return hdatum == DatumKind::kZUV06 ? NadconDirection::kFromNad83 : NadconDirection::kToNad83;
+}
+
+std::optional<FerrowOutputKind> ferrow_output_kind(const TDownloadOptions& options,
+                                                   bool two_datum) {
+    std::optional<FileTypeKind> type = options.file_type();
+    if (!type) return std::nullopt;
+    FerrowOutputKind k;
+    k.type = *type;
+    const std::string unit = formats::xyz_unit_word(options.xyzUnits);
+    auto xyz = [&](formats::XyzForm form) {
+        k.extension = ".xyz";
+        k.format_name = "X,Y,Z";
+        k.description =
+            formats::xyz_announcement(form, formats::TracklineValue::kCorrectedDepth, unit);
+    };
+    switch (*type) {
+        case FileTypeKind::kA77:
+            k.extension = ".a77";
+            k.format_name = "MGD77";
+            k.standard = formats::Mgd77Mask::from_fields(options.Fields).standard();
+            k.description = k.standard ? "Standard MGD77 Format" : "Truncated MGD77 Format";
+            break;
+        case FileTypeKind::kA93:
+            k.extension = ".a93";
+            k.format_name = "HYD93";
+            k.standard = formats::Hyd93Mask::from_fields(options.Fields).standard();
+            k.description = k.standard ? "Standard HYD93 Format" : "Truncated HYD93 Format";
+            break;
+        case FileTypeKind::kB93:
+            k.extension = ".b93";
+            k.format_name = "Binary HYD93";
+            k.description = "Binary HYD93 Format";
+            break;
+        case FileTypeKind::kMID:
+            k.extension = ".mid";
+            k.format_name = "ASCII MapInf";
+            k.description = "ASCII MapInfo Format";
+            break;
+        case FileTypeKind::kXYA:
+            if (two_datum) {
+                k.two_datum = true;
+                k.extension = ".asc";
+                k.format_name = "d_o,X,Y,d_t,";
+                k.description =
+                    "SPECIAL Format: lonorig,latorig,lon-shifted,lat-shifted,depth in " + unit;
+            } else {
+                xyz(formats::XyzForm::kAscii);
+            }
+            break;
+        case FileTypeKind::kXYI:
+            xyz(formats::XyzForm::kInt32);
+            break;
+        case FileTypeKind::kXYD:
+            xyz(formats::XyzForm::kFloat64);
+            break;
+        case FileTypeKind::kXYS:
+            xyz(formats::XyzForm::kFloat32);
+            break;
+        case FileTypeKind::kC77:
+            return std::nullopt;
+    }
+    k.format_name = format_a(k.format_name, 12);
+    return k;
+}
+
+SurveyDatumDecision decide_survey_datum(DatumKind hdatum, const DatumArea& records,
+                                        const DatumArea& area, bool no_shift) {
+    SurveyDatumDecision d;
+    d.records = records;
+    const std::string c = trimmed(records.code);
+    const bool area_unknown = trimmed(area.code) == dc::kUndetermined;
+    auto impossible = [&] {
+        d.outcome = DatumOutcome::kImpossible;
+        d.conversion = std::string(dc::kImpossible);
+    };
+    auto convert = [&](DatumOutcome outcome) {
+        d.outcome = outcome;
+        d.conversion = hdatum_code(hdatum);
+        d.records = {hdatum_code(hdatum), hdatum_name(hdatum)};
+    };
+    if (hdatum == DatumKind::kZUV31) {
+        if (c == dc::kNad83 || c == dc::kWgs84) return d;
+        if (c == dc::kUndetermined || area_unknown) {
+            impossible();
+        } else if (is_local_datum(c)) {
+            if (no_shift) {
+                impossible();
+            } else {
+                convert(DatumOutcome::kShiftAndConvert);
+                d.survey_shift = true;
+            }
+        } else {
+            convert(DatumOutcome::kConvert);
+        }
+        return d;
+    }
+    if (hdatum == DatumKind::kZUV06) {
+        if (c == dc::kNad83) {
+            if (area_unknown) {
+                impossible();
+            } else {
+                d.outcome = DatumOutcome::kConvert;
+                d.conversion = hdatum_code(hdatum);
+                d.records = area;
+            }
+        } else if (c == dc::kUndetermined) {
+            impossible();
+        } else if (is_local_datum(c)) {
+            if (no_shift) {
+                impossible();
+            } else {
+                d.outcome = DatumOutcome::kShiftOnly;
+                d.records = {hdatum_code(hdatum), hdatum_name(hdatum)};
+                d.survey_shift = true;
+            }
+        }
+    }
+    return d;
+}
+
+void RecordSelection::use_polygons(const POLYGON_LIST* list) {
+    polygons_ = list != nullptr && list->npoly >= 1 ? list : nullptr;
+    entries_ = polygons_ != nullptr ? walk_polygons(*polygons_) : std::vector<PolygonEntry>{};
+}
+
+GetRecResult GET_REC(formats::HydroSurveyReader& file, int32_t recno,
+                     const RecordSelection& selection) {
+    GetRecResult r;
+    std::optional<formats::B93_RECORD> stored = file.read(recno);
+    if (!stored) {
+        r.eof = true;
+        return r;
+    }
+    FerrowRecord& rec = r.record;
+    rec.orig_lat_udeg = rec.lat_udeg = stored->lat_udeg;
+    rec.orig_lon_udeg = rec.lon_udeg = stored->lon_udeg;
+    rec.depth_dm = stored->depth_dm;
+    rec.code = stored->code;
+    rec.water_level = stored->water_level();
+    rec.carto_code = stored->carto_code();
+
+    // Parameter selection: character 1 soundings, character 2 features.
+    const size_t which = rec.sounding() ? 0 : 1;
+    if (which < selection.params.size() && selection.params[which] == '0') return r;
+
+    const ShiftedPosition p =
+        shift_record_position(selection.grids, selection.datum, rec.lat_udeg, rec.lon_udeg);
+    rec.lat_udeg = p.lat_udeg;
+    rec.lon_udeg = p.lon_udeg;
+    r.out_of_bounds = p.out_of_bounds;
+
+    if (selection.polygons_ != nullptr) {
+        const float lat = static_cast<float>(rec.lat_udeg / 1e6);
+        const float lon = static_cast<float>(rec.lon_udeg / 1e6);
+        for (const PolygonEntry& polygon : selection.entries_) {
+            if (POLY_PT(polygon.n, polygon_vertices(*selection.polygons_, polygon), lat, lon)) {
+                r.keep = true;
+                return r;
+            }
+        }
+        return r;
+    }
+    r.keep = true;
+    return r;
+}
+
+// The writers ------------------------------------------------------------------------------
+
+struct FerrowOutput::Writers {
+    std::optional<formats::Hyd93AsciiWriter> a93;
+    std::optional<formats::Hyd93BinaryWriter> b93;
+    std::optional<formats::Mgd77Writer> a77;
+    std::optional<formats::MapInfoWriter> mid;
+    std::optional<formats::XyzWriter> xyz;
+    std::optional<formats::XyzTwoDatumWriter> two;
+};
+
+FerrowOutput::FerrowOutput(const fs::path& path, const FerrowOutputKind& kind,
+                           std::string_view fields, double depth_factor,
+                           formats::MapInfoLayout mapinfo_layout, int mapinfo_datum)
+    : path_(path),
+      kind_(kind),
+      depth_factor_(depth_factor),
+      mapinfo_layout_(mapinfo_layout),
+      writers_(std::make_unique<Writers>()) {
+    Writers& w = *writers_;
+    switch (kind.type) {
+        case FileTypeKind::kA93:
+            w.a93.emplace(path, formats::Hyd93Style::kHydrographic, fields);
+            break;
+        case FileTypeKind::kB93:
+            w.b93.emplace(path);
+            break;
+        case FileTypeKind::kA77:
+            w.a77.emplace(path, formats::Mgd77Style::kHydrographic, fields);
+            break;
+        case FileTypeKind::kMID:
+            w.mid.emplace(path, mapinfo_layout, std::nullopt, mapinfo_datum);
+            mif_path_ = w.mid->mif_path();
+            break;
+        case FileTypeKind::kXYA:
+            if (kind.two_datum) {
+                w.two.emplace(path);
+            } else {
+                w.xyz.emplace(path, formats::XyzForm::kAscii, formats::XyzStyle::kHydrographic);
+            }
+            break;
+        case FileTypeKind::kXYI:
+            w.xyz.emplace(path, formats::XyzForm::kInt32, formats::XyzStyle::kHydrographic);
+            break;
+        case FileTypeKind::kXYD:
+            w.xyz.emplace(path, formats::XyzForm::kFloat64, formats::XyzStyle::kHydrographic);
+            break;
+        case FileTypeKind::kXYS:
+            w.xyz.emplace(path, formats::XyzForm::kFloat32, formats::XyzStyle::kHydrographic);
+            break;
+        case FileTypeKind::kC77:
+            throw FormatError("Cannot Write: " + path.string() +
+                              " (dfC77 is not a hydrographic output format)");
+    }
+}
+
+FerrowOutput::~FerrowOutput() = default;
+
+bool FerrowOutput::write(const FerrowRecord& r, const FerrowSurveyFields& survey) {
+    Writers& w = *writers_;
+    const formats::B93_RECORD b93{r.lat_udeg, r.lon_udeg, r.depth_dm, r.code};
+    switch (kind_.type) {
+        case FileTypeKind::kA93:
+            w.a93->write(formats::hyd93_record_from_sounding(survey.id, b93));
+            return true;
+        case FileTypeKind::kB93:
+            w.b93->write(b93);
+            return true;
+        case FileTypeKind::kA77:
+            if (!r.sounding()) return false;
+            w.a77->write(
+                formats::mgd77_record_from_sounding(survey.id, r.lat_udeg, r.lon_udeg, r.depth_dm));
+            return true;
+        case FileTypeKind::kMID: {
+            if (!r.sounding()) return false;
+            const std::string& id = mapinfo_layout_ == formats::MapInfoLayout::kHydrographicWyk
+                                        ? survey.id
+                                        : survey.survey_id;
+            return w.mid->write(formats::mapinfo_point_from_sounding(
+                r.lat_udeg, r.lon_udeg, r.depth_dm, id, survey.sounding_datum, survey.records_datum,
+                survey.source_letter, survey.scale, survey.platform));
+        }
+        case FileTypeKind::kXYA:
+        case FileTypeKind::kXYI:
+        case FileTypeKind::kXYD:
+        case FileTypeKind::kXYS:
+            if (w.two) {
+                formats::XyzTwoDatumPoint p;
+                p.original_datum = format_a(survey.stored_datum, kDatumCodeWidth);
+                p.original_lon_udeg = r.orig_lon_udeg;
+                p.original_lat_udeg = r.orig_lat_udeg;
+                p.delivered_datum = format_a(survey.records_datum, kDatumCodeWidth);
+                p.lon_udeg = r.lon_udeg;
+                p.lat_udeg = r.lat_udeg;
+                p.value = formats::hydro_xyz_value(r.depth_dm, depth_factor_);
+                p.water_level = r.water_level;
+                p.carto_code = r.carto_code;
+                w.two->write(p);
+                return true;
+            }
+            return w.xyz->write(r.lon_udeg, r.lat_udeg,
+                                formats::hydro_xyz_value(r.depth_dm, depth_factor_));
+        case FileTypeKind::kC77:
+            break;
+    }
+    return false;
+}
+
+void FerrowOutput::close() {
+    Writers& w = *writers_;
+    if (w.a93) w.a93->close();
+    if (w.b93) w.b93->close();
+    if (w.a77) w.a77->close();
+    if (w.mid) w.mid->close();
+    if (w.xyz) w.xyz->close();
+    if (w.two) w.two->close();
+}
+
+void FerrowOutput::discard() {
+    Writers& w = *writers_;
+    if (w.a93) w.a93->discard();
+    if (w.b93) w.b93->discard();
+    if (w.a77) w.a77->discard();
+    if (w.mid) w.mid->discard();
+    if (w.xyz) w.xyz->discard();
+    if (w.two) w.two->discard();
+}
+
+// Output names -----------------------------------------------------------------------------
+
+bool OutputNames::usable(std::string_view name, std::string_view extension) {
+    const std::string base(formats::trim_right(name));
+    return !base.empty() && base.find_first_of("/\\") == std::string::npos &&
+           platform::is_plain_file_name(base + std::string(extension));
+}
+
+std::optional<std::string> OutputNames::take(std::string_view name, std::string_view extension) {
+    if (!usable(name, extension)) return std::nullopt;
+    const std::string base(formats::trim_right(name));
+    const std::string ext(extension);
+    std::string file = base + ext;
+    for (int k = 2; std::find(taken_.begin(), taken_.end(), lower(file)) != taken_.end(); ++k) {
+        file = base + "_" + std::to_string(k) + ext;
+    }
+    taken_.push_back(lower(file));
+    return file;
+}
+
+// The run ----------------------------------------------------------------------------------
+
+namespace {
+
+// Why a survey delivered nothing.
+enum class SkipReason { kNotOnDisc, kImpossibleDatum, kFileName };
+
+// The answer memory of the impossible-conversion questions.
+enum class ImpossibleAnswers { kAsk, kYesToAll, kNoToAll };
+
+class FerrowRun {
+  public:
+    explicit FerrowRun(TamvokInterface& ti) : ti_(ti) {}
+
+    void run();
+    // What an ERROR box runs before it writes the completion file: the search results are
+    // flushed and the outputs still open, which are incomplete, removed.
+    void close_on_error();
+
+  private:
+    void line(const std::string& text) { ti_.window().write_line(text); }
+    void diag(const std::string& text) { ti_.diagnostics() << text << '\n'; }
+
+    void start();
+    void list_diagnostics();
+    void open_results();
+    void choose_output();
+    void announce();
+    void open_header_file();
+    void open_grids();
+    void check_header_count();
+    std::unique_ptr<FerrowOutput> open_output(const std::string& path, bool per_survey,
+                                              int mapinfo_datum);
+    int single_mapinfo_datum_guess() const;
+
+    void survey(int p, const SurveyListEntry& e);
+    void not_on_disc(const SurveyListEntry& e, const std::string& file_name,
+                     const std::string& looked_for);
+    bool impossible_delivered_unconverted(const SurveyListEntry& e, const DatumArea& records);
+    void skip(const SurveyListEntry& e, SkipReason reason);
+    void read_error(int32_t recno, const FormatError& error);
+    [[noreturn]] void write_failure(const std::string& survey, const FormatError& error);
+    void rewrite_survey_line(const SurveyListEntry& e, int32_t count, std::string_view datum);
+    void finish();
+    std::string closing_message() const;
+
+    static std::string label(const SurveyListEntry& e) {
+        return format_a(e.id, 8) + " " + format_a(e.survey_id, 8);
+    }
+
+    TamvokInterface& ti_;
+    DownloadState state_;
+    HelpPages help_;
+    std::string user_class_;
+
+    DatumKind hdatum_ = DatumKind::kZUV00;
+    bool wyk_ = false;
+    bool hyd_ = false;
+    bool maintainer_ = false;
+    int polygon_count_ = 0;  // of the search results' header
+    FerrowOutputKind kind_;
+    double depth_factor_ = 1;
+    formats::MapInfoLayout mapinfo_layout_ = formats::MapInfoLayout::kHydrographic;
+
+    std::optional<formats::MgnDirectFile> results_;
+    SearchResultsCounts counts_;
+    SURVEY_LIST list_;
+
+    fs::path header_path_;
+    std::string header_extension_;
+    std::vector<std::string> datum_lines_;  // header line 7 of every survey line
+    std::optional<NadconGrids> grids_;
+
+    bool single_style_ = false;  // one file for every survey
+    std::unique_ptr<FerrowOutput> single_;
+    std::unique_ptr<FerrowOutput> current_;
+    OutputNames names_;
+    std::string last_written_;  // the survey last written to the single file
+
+    ImpossibleAnswers answers_ = ImpossibleAnswers::kAsk;
+    int delivered_ = 0;
+    std::vector<std::string> delivered_datums_;
+    std::vector<std::pair<SkipReason, std::string>> skipped_;
+};
+
+void FerrowRun::close_on_error() {
+    if (current_) current_->discard();
+    if (single_) single_->discard();
+    if (results_) {
+        try {
+            results_->flush();
+        } catch (const FormatError& e) {
+            line(e.what());
+        }
+    }
+}
+
+void FerrowRun::run() {
+    start();
+    open_results();
+    choose_output();
+    announce();
+    if (hdatum_ != DatumKind::kZUV00) {
+        open_header_file();
+        open_grids();
+    }
+    counts_ = DOWNLOAD_SUBS::count_search_results(ti_, state_, *results_);
+    if (hdatum_ != DatumKind::kZUV00) check_header_count();
+
+    const DOWNLOAD_ARGS& a = state_.args;
+    single_style_ = a.options.file_style() == FileStyleKind::kSingle;
+    if (single_style_) {
+        single_ = open_output(platform::join(a.PathUser, a.FileUser), false,
+                              single_mapinfo_datum_guess());
+    }
+    list_ = DOWNLOAD_SUBS::SORTEM(ti_, state_, *results_);
+
+    for (size_t k = 0; k < list_.size(); ++k) survey(static_cast<int>(k) + 1, list_.fetch(k));
+    finish();
+}
+
+void FerrowRun::start() {
+    help_.help_page = fixed(kHelpDownload, help_.help_page.size());
+    INITIALSETTINGS(ti_.window(), help_);
+    ti_.TITLE_BOX(kFerrowTitle, kFerrowHeading, kFerrowTask);
+    DOWNLOAD_SUBS::GET_ARGS(ti_, state_, RetrievalWorker::kFerrow);
+    const DOWNLOAD_ARGS& a = state_.args;
+    if (state_.debug) {
+        if (!DOWNLOAD_SUBS::open_diagnostics_file(ti_, state_)) {
+            line("Cannot Open: " + platform::join(state_.search_folder, a.SearchKey + ".chk"));
+        }
+        list_diagnostics();
+    }
+    help_.path_help = DOWNLOAD_SUBS::ini_get(state_, "Path", "HELP", " ");
+    user_class_ = DOWNLOAD_SUBS::ini_get(state_, "General", "USER", "");
+    if (state_.debug) {
+        diag("Help path=" + help_.path_help);
+        diag("UserType=" + user_class_);
+    }
+    hdatum_ = a.options.datum().value_or(DatumKind::kZUV00);
+    wyk_ = a.DataBase.rfind("wyk", 0) == 0;
+    hyd_ = a.DataBase.rfind("hyd", 0) == 0;
+    mapinfo_layout_ = formats::hydrographic_mapinfo_layout(user_class_, a.DataBase);
+    line("Hydro Surveys Download for Key:" + a.SearchKey);
+    line("");
+}
+
+void FerrowRun::list_diagnostics() {
+    const DOWNLOAD_ARGS& a = state_.args;
+    const TDownloadOptions& o = a.options;
+    std::string volume = a.DataBase.substr(0, 3);
+    for (char& c : volume) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    diag("Swap=" + std::string(state_.swap ? "T" : "F"));
+    diag("filestyle=" + o.FileStyle + " parsel=" + std::string(1, state_.parsel) +
+         " file_typ=" + o.FileType);
+    diag("fields=" + o.Fields);
+    diag("params=" + o.Params);
+    diag("PathData=" + state_.PathData);
+    diag("PathWork=" + a.PathWork);
+    diag("PathAux=" + state_.search_folder);
+    diag("korect=" + std::string(1, state_.korect));
+    diag("hdatum=" + o.HDATUM);
+    diag("vol_cd=" + volume + "RUX00");
+    diag("key=" + a.SearchKey);
+    diag("ini pathfile=" + state_.ini_path);
+}
+
+void FerrowRun::open_results() {
+    const DOWNLOAD_ARGS& a = state_.args;
+    const std::string path = platform::join(a.PathWork, a.SearchKey + ".mgn");
+    std::string first;
+    {
+        errno = 0;
+        std::ifstream probe(path, std::ios::binary);
+        const int error = errno;
+        if (!probe || !std::getline(probe, first)) {
+            line(".mgn FILE OPEN ERROR, ios=" + system_reason(error) + " " + path);
+            ti_.fatal("Sorry, Unable to open file: [key].mgn", "SEARCH RESULTS FILE OPEN ERROR!");
+        }
+    }
+    if (!first.empty() && first.back() == '\r') first.pop_back();
+    const std::string database = formats::mgn_header_database(first);
+    if (database != a.DataBase) {
+        ti_.fatal("This program is " + a.DataBase + ", SEARCH was " + database,
+                  "ERROR, SEARCH WAS DIFFERENT DATABASE");
+    }
+    try {
+        results_.emplace(path, formats::mgn_line_width(formats::MgnKind::kHydrographic));
+        const std::string header = results_->read(1);
+        const std::string title = formats::read_text(header, mgn::kTitle.column, mgn::kTitle.width);
+        maintainer_ = !title.empty() && title[0] == '_';
+        polygon_count_ = static_cast<int>(
+            formats::read_int(header, mgn::kPolygonCount.column, mgn::kPolygonCount.width)
+                .value_or(0));
+        formats::rewrite_mgn_header_datum(*results_, a.options.HDATUM);
+        results_->flush();
+    } catch (const FormatError& e) {
+        line(e.what());
+        ti_.fatal("ERROR in .mgn file read", "RE-RUN SEARCH!");
+    }
+}
+
+void FerrowRun::choose_output() {
+    const TDownloadOptions& o = state_.args.options;
+    bool two_datum = false;
+    if (o.file_type() == FileTypeKind::kXYA && maintainer_) {
+        std::string answer(6, ' ');
+        ti_.MESS_BOX("Output special format with 2 Horiz. Datums?",
+                     "CHANGE STANDARD OUPUT XYZ FORMAT?", "YESNOCANCELBUTTON2", answer,
+                     platform::BoxAnswer::kNo);
+        if (answer == kAnswerCancel) ti_.fatal("Download Canceled!", kIncompleteTitle);
+        two_datum = answer == kAnswerYes;
+    }
+    std::optional<FerrowOutputKind> kind = ferrow_output_kind(o, two_datum);
+    if (!kind) ti_.fatal("ERROR (DOWNLOAD) UNKNOWN FORMAT: " + o.FileType, "TAMVOK Search");
+    kind_ = *kind;
+    depth_factor_ = formats::hydro_xyz_depth_factor(o.xyzSign, o.xyzUnits);
+}
+
+void FerrowRun::announce() {
+    const TDownloadOptions& o = state_.args.options;
+    line(kind_.description);
+    if (state_.parsel == 'y') {
+        line("Downloading only records containing");
+        if (o.Params.size() > 0 && o.Params[0] == '1') line("    Bathymetric Soundings");
+        if (o.Params.size() > 1 && o.Params[1] == '1') line("    Hydrographic Features");
+    }
+    switch (o.file_style().value_or(FileStyleKind::kSingle)) {
+        case FileStyleKind::kSingle:
+            line(polygon_count_ > 0 ? "Output Single File of Data in Search Area"
+                                    : "Output Single File of Data");
+            break;
+        case FileStyleKind::kMultiple:
+            line("Output Multiple Survey Files of Data in Search Area");
+            break;
+        case FileStyleKind::kSurveys:
+            line("Output Multiple Complete Survey Files");
+            break;
+    }
+    switch (hdatum_) {
+        case DatumKind::kZUV00:
+            line("No Horizontal Datum Conversions applied to surveys");
+            break;
+        case DatumKind::kZUV06:
+            line("Surveys output in " + std::string(kNad27Name));
+            break;
+        case DatumKind::kZUV31:
+            line("Surveys output in " + std::string(kNad83Name));
+            break;
+    }
+    line("");
+}
+
+void FerrowRun::open_header_file() {
+    const DOWNLOAD_ARGS& a = state_.args;
+    const formats::HeaderKind kind =
+        formats::header_kind_for_database(a.DataBase).value_or(formats::HeaderKind::Hyd93);
+    header_extension_ = std::string(formats::header_file_extension(kind));
+    header_path_ = platform::join(state_.search_folder, a.SearchKey + header_extension_);
+    const std::string window = header_extension_ + " FILE OPEN ERROR, ios=";
+    std::error_code ec;
+    if (!fs::exists(header_path_, ec)) {
+        line(window + system_reason(ENOENT) + " " + header_path_.string());
+        ti_.fatal("Please Run TAMVOK Program Headers before Download",
+                  "SEARCH HEADERS FILE NOT FOUND!");
+    }
+    {
+        errno = 0;
+        std::fstream probe(header_path_, std::ios::binary | std::ios::in | std::ios::out);
+        const int error = errno;
+        if (!probe) {
+            line(window + system_reason(error) + " " + header_path_.string());
+            ti_.fatal("Please Exit Header windows in Main TAMVOK Window", kHeadersOpenTitle);
+        }
+    }
+    // Every header whole, of 24 lines of 80 characters and CR LF, with its datum line
+    // numbered 7: the datum lines are then rewritten where they belong.
+    try {
+        const int64_t surveys = formats::header_file_survey_count(header_path_);
+        datum_lines_.clear();
+        for (int64_t n = 1; n <= surveys; ++n) {
+            const formats::HEADER_RECORD_SET h = formats::read_header_at(header_path_, n);
+            const std::string& line7 = h.line(formats::header_fields::hyd93::kDatumLine);
+            if (formats::read_text(line7, formats::header_fields::kSequenceColumn,
+                                   formats::header_fields::kSequenceWidth) != "07") {
+                throw FormatError(header_path_.string() + ": line 7 of survey " +
+                                  std::to_string(n) + " is not numbered 07");
+            }
+            datum_lines_.push_back(line7);
+        }
+    } catch (const FormatError& e) {
+        line(window + e.what());
+        ti_.fatal(kRerunHeaders, kHeadersOpenTitle);
+    }
+}
+
+void FerrowRun::check_header_count() {
+    const auto lines = static_cast<size_t>(counts_.survey_lines);
+    if (datum_lines_.size() != lines) {
+        line(header_extension_ + " FILE OPEN ERROR, ios=0 " + header_path_.string() + " holds " +
+             std::to_string(datum_lines_.size()) + " headers for " + std::to_string(lines) +
+             " surveys");
+        ti_.fatal(kRerunHeaders, kHeadersOpenTitle);
+    }
+}
+
+void FerrowRun::open_grids() {
+    grids_.emplace(NadconGrids::open(fs::path(state_.args.PathSoft),
+                                     [this](const std::string& l) { line(l); }));
+    if (!grids_->complete()) {
+        line("HORIZONTAL DATUM FILES OPEN ERROR, ios=" +
+             std::to_string(kNadconAreaCount - grids_->area_count()));
+        ti_.fatal("Sorry, Unable to open Horizontal Datum Files" + std::string(kMessageLineEnd) +
+                      "Re-Install TAMVOK",
+                  "HORIZONTAL DATUM FILES ERROR!");
+    }
+}
+
+int FerrowRun::single_mapinfo_datum_guess() const {
+    if (hdatum_ != DatumKind::kZUV00) return formats::mapinfo_datum_for({hdatum_code(hdatum_)});
+    // Without a conversion every survey keeps its own datum; the list is not read yet, so
+    // the datum is set at the end (finish) from the surveys delivered.
+    return formats::kMapInfoWgs84;
+}
+
+std::unique_ptr<FerrowOutput> FerrowRun::open_output(const std::string& path, bool per_survey,
+                                                     int mapinfo_datum) {
+    try {
+        return std::make_unique<FerrowOutput>(path, kind_, state_.args.options.Fields,
+                                              depth_factor_, mapinfo_layout_, mapinfo_datum);
+    } catch (const FormatError& e) {
+        line("Output FILE OPEN ERROR, ios=" + std::string(e.what()));
+        ti_.fatal(
+            (per_survey ? "Sorry, Unable to open file: " : "Sorry, Unable to open file:") + path,
+            "OUTPUT FILE OPEN ERROR!");
+    }
+}
+
+void FerrowRun::rewrite_survey_line(const SurveyListEntry& e, int32_t count,
+                                    std::string_view datum) {
+    try {
+        formats::rewrite_mgn_count(*results_, e.line_record, count);
+        formats::rewrite_mgn_output_datum(*results_, e.line_record, datum);
+        results_->flush();
+    } catch (const FormatError& error) {
+        ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
+                  "SEARCH RESULTS FILE WRITE ERROR!");
+    }
+}
+
+void FerrowRun::skip(const SurveyListEntry& e, SkipReason reason) {
+    line(label(e) + " SKIPPED!");
+    skipped_.emplace_back(reason, trimmed(wyk_ ? e.id : e.survey_id));
+    rewrite_survey_line(e, 0, std::string(kDatumCodeWidth, ' '));
+}
+
+void FerrowRun::not_on_disc(const SurveyListEntry& e, const std::string& file_name,
+                            const std::string& looked_for) {
+    if (state_.debug) diag("WHAT? Unable to find file: " + looked_for);
+    std::string answer(6, ' ');
+    ti_.MESS_BOX("Sorry, Unable to find file: " + file_name, "THIS SURVEY IS NOT ON TAMVOK CD/DVD!",
+                 "OKCANCEL", answer, platform::BoxAnswer::kOk);
+    // An answer taken after the end of input was no one's: the survey is skipped.
+    if (answer != kAnswerOk && !ti_.window().input_ended()) {
+        ti_.fatal("SORRY, Unsuccessful Download", kIncompleteTitle);
+    }
+    skip(e, SkipReason::kNotOnDisc);
+}
+
+bool FerrowRun::impossible_delivered_unconverted(const SurveyListEntry& e,
+                                                 const DatumArea& records) {
+    if (answers_ == ImpossibleAnswers::kYesToAll) return true;
+    if (answers_ == ImpossibleAnswers::kNoToAll) return false;
+    const std::string name = trimmed(records.name);
+    const std::string end(kMessageLineEnd);
+    std::string answer(6, ' ');
+    // Unattended, the first question is cancelled and the second answered No: no to all.
+    ti_.MESS_BOX("Survey:" + e.id + " " + e.survey_id + end +
+                     "Unable to Transform Horizontal Datum:" + name + end +
+                     "Do you wish to Download this Survey in Original Horizontal Datum?" + end +
+                     "(Use Cancel to Stop Warnings, and then choose Yes or No for All surveys)",
+                 "STOP! HORIZONTAL DATUM TRANSFORMATION FAILED!", "YESNOCANCELSTOP", answer,
+                 platform::BoxAnswer::kCancel);
+    if (answer == kAnswerYes) return true;
+    if (answer == kAnswerNo) return false;
+    ti_.MESS_BOX("Unable to Transform some Surveys to Horizontal Datum:" + name + end +
+                     "Do you wish to Download these Surveys in Original Horizontal Datum?" + end +
+                     "(Click No to skip these surveys)",
+                 "HORIZONTAL DATUM TRANSFORMATIONS OPTION!", "YESNOCANCELSTOP", answer,
+                 platform::BoxAnswer::kNo);
+    if (answer == kAnswerYes) {
+        answers_ = ImpossibleAnswers::kYesToAll;
+        return true;
+    }
+    if (answer == kAnswerNo || ti_.window().input_ended()) {
+        answers_ = ImpossibleAnswers::kNoToAll;
+        return false;
+    }
+    ti_.fatal("Download Canceled!", kIncompleteTitle);
+}
+
+void FerrowRun::read_error(int32_t recno, const FormatError& error) {
+    diag("read ERROR, ios=" + std::to_string(kShortRecordStatus) + " " + error.what());
+    const std::string message =
+        ".b93 READ ERROR AT REC=" + format_i(recno, 7) + " ios=" + format_i(kShortRecordStatus, 5);
+    std::string answer(6, ' ');
+    ti_.MESS_BOX(message, "ZERIZE DOWNLOAD ERROR !", "OKCANCEL", answer, platform::BoxAnswer::kOk);
+    if (answer == kAnswerOk || ti_.window().input_ended()) return;
+    ti_.fatal(message, "ZERIZE DOWNLOAD BOMBED !");
+}
+
+void FerrowRun::write_failure(const std::string& survey, const FormatError& error) {
+    ti_.fatal(kind_.extension + " WRITE ERROR for survey " + survey + ": " + error.what(),
+              kWriteErrorTitle);
+}
+
+void FerrowRun::survey(int p, const SurveyListEntry& e) {
+    const DOWNLOAD_ARGS& a = state_.args;
+    const std::string name = trimmed(wyk_ ? e.id : e.survey_id);
+
+    // The name gives the survey's file on the disc and its own output file.
+    if (!OutputNames::usable(name, kind_.extension)) {
+        line(label(e) + ": its id cannot name a file");
+        skip(e, SkipReason::kFileName);
+        return;
+    }
+
+    // The survey's file on its disc volume.
+    std::optional<formats::HydroSurveyLocation> location;
+    try {
+        location = formats::locate_hydro_survey(a.DataBase, e.voldir, e.id, e.survey_id);
+    } catch (const FormatError& error) {
+        line(label(e) + ": " + error.what());
+    }
+    std::optional<formats::HydroSurveyReader> reader;
+    if (location) {
+        DOWNLOAD_SUBS::ensure_volume(ti_, state_, location->volume_id);
+        std::optional<fs::path> file =
+            formats::find_hydro_survey_file(state_.volume_folder, *location);
+        if (file) {
+            try {
+                reader.emplace(*file, location->kind, state_.swap);
+            } catch (const FormatError& error) {
+                line(error.what());
+            }
+        }
+    }
+    if (!reader) {
+        const std::string file_name = location ? location->file_name : name;
+        const std::string looked_for =
+            location ? platform::join(state_.volume_folder, location->relative_path()) : name;
+        not_on_disc(e, file_name, looked_for);
+        return;
+    }
+    if (hyd_ && formats::trim(e.datum).empty()) {
+        const std::string message =
+            "Blank Horiz Datum in Search Results file. First try re-running Search!";
+        line(message);
+        ti_.fatal(message, "TAMVOK Download STOP!");
+    }
+
+    // The datum the survey is delivered in.
+    const DatumArea stored = datum_of_code(e.datum);
+    SurveyDatumDecision decision;
+    decision.records = stored;
+    DatumArea records = stored;  // the datum in the records, as the header corrects it
+    std::optional<DegreeShift> fallback;
+    bool unconverted = false;
+    int64_t header_number = 0;
+    if (hdatum_ != DatumKind::kZUV00) {
+        header_number = e.line_record - 1 - counts_.vertices;
+        const std::string& line7 = datum_lines_.at(static_cast<size_t>(header_number - 1));
+        records = {formats::read_text(line7, 1, 5), formats::read_text(line7, 6, 34)};
+        if (records.code != stored.code) records = stored;
+        const double lon = e.centre_lon_cdeg / 100.0;
+        const double lat = e.centre_lat_cdeg / 100.0;
+        const DatumArea area = grids_->FIND_HDATUM_FILE(lon, lat);
+        decision = decide_survey_datum(hdatum_, records, area,
+                                       e.datum_shift_1 == 0 && e.datum_shift_2 == 0);
+        if (decision.conversion != dc::kNone && decision.conversion != dc::kImpossible) {
+            fallback = nadcon_centre_fallback(*grids_, lon, lat, hdatum_direction(hdatum_));
+            if (!fallback) {
+                line("No NADCON datum shift at the centre of survey " + label(e) +
+                     ": its datum cannot be converted");
+                decision = SurveyDatumDecision{};
+                decision.outcome = DatumOutcome::kImpossible;
+                decision.conversion = std::string(dc::kImpossible);
+                decision.records = records;
+            }
+        }
+        if (decision.outcome == DatumOutcome::kImpossible) {
+            if (!impossible_delivered_unconverted(e, records)) {
+                skip(e, SkipReason::kImpossibleDatum);
+                return;
+            }
+            unconverted = true;
+            decision = SurveyDatumDecision{};
+            decision.records = records;
+        }
+    }
+
+    // The survey's own output.
+    if (!single_) {
+        const std::string file_name = *names_.take(name, kind_.extension);
+        if (file_name != name + kind_.extension) {
+            line("Output file " + name + kind_.extension +
+                 " is already written in this run; survey " + label(e) + " goes to " + file_name);
+        }
+        current_ = open_output(platform::join(a.PathUser, file_name), true,
+                               formats::mapinfo_datum_for({decision.records.code}));
+    }
+
+    if (hdatum_ != DatumKind::kZUV00 && !unconverted) {
+        std::string line7 = datum_lines_.at(static_cast<size_t>(header_number - 1));
+        formats::put_field(line7, 1, 5, decision.records.code);
+        formats::put_field(line7, 6, 34, decision.records.name);
+        formats::put_field(line7, formats::header_fields::kSequenceColumn,
+                           formats::header_fields::kSequenceWidth, "07");
+        try {
+            formats::rewrite_header_line(header_path_, header_number,
+                                         formats::header_fields::hyd93::kDatumLine, line7);
+        } catch (const FormatError& error) {
+            ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
+                      "SEARCH HEADERS FILE WRITE ERROR!");
+        }
+        datum_lines_[static_cast<size_t>(header_number - 1)] = line7;
+    }
+
+    RecordSelection selection;
+    selection.params = a.options.Params;
+    selection.datum.convert = decision.conversion != dc::kNone;
+    selection.datum.direction = hdatum_direction(hdatum_);
+    if (decision.survey_shift) {
+        selection.datum.survey_shift = survey_shift_from_values(e.datum_shift_1, e.datum_shift_2);
+    }
+    selection.datum.fallback = fallback;
+    selection.grids = grids_ ? &*grids_ : nullptr;
+    if (a.options.file_style() != FileStyleKind::kSurveys) selection.use_polygons(&state_.polygons);
+    if (grids_) grids_->reset_out_of_bounds();
+
+    FerrowSurveyFields fields;
+    fields.id = format_a(wyk_ ? e.id : e.survey_id, 8);
+    fields.survey_id = format_a(e.survey_id, 8);
+    fields.wyk_number = format_a(e.id, 8);
+    fields.records_datum = format_a(decision.records.code, kDatumCodeWidth);
+    fields.stored_datum = format_a(records.code, kDatumCodeWidth);
+    fields.sounding_datum = e.code;
+    fields.source_letter = e.flag.empty() ? ' ' : e.flag[0];
+    fields.scale = e.scale;
+    fields.platform = e.platform;
+
+    FerrowOutput& out = single_ ? *single_ : *current_;
+    int32_t count = 0;
+    for (int32_t recno = 1;; ++recno) {
+        GetRecResult r;
+        try {
+            r = GET_REC(*reader, recno, selection);
+        } catch (const FormatError& error) {
+            read_error(recno, error);
+            continue;
+        }
+        if (r.eof) break;
+        if (!r.keep) continue;
+        try {
+            if (out.write(r.record, fields)) ++count;
+        } catch (const FormatError& error) {
+            write_failure(label(e), error);
+        }
+    }
+    reader.reset();
+
+    if (grids_ && grids_->out_of_bounds() > 0) {
+        line(".....");
+        line("No Horizontal Datum Translation for" + format_i(grids_->out_of_bounds(), 7) +
+             " Out-Of-Bound " + e.survey_id + " lat/lons");
+    }
+    line(std::to_string(p) + ". " + label(e) + format_i(count, 9) + " Records Downloaded");
+    if (current_) {
+        if (count > 0) {
+            try {
+                current_->close();
+            } catch (const FormatError& error) {
+                write_failure(label(e), error);
+            }
+        } else {
+            current_->discard();
+        }
+        current_.reset();
+    }
+    if (count > 0) {
+        ++delivered_;
+        delivered_datums_.push_back(decision.records.code);
+        if (single_) last_written_ = label(e);
+    }
+    rewrite_survey_line(e, count, decision.records.code);
+}
+
+std::string FerrowRun::closing_message() const {
+    const DOWNLOAD_ARGS& a = state_.args;
+    const std::string format(used(kind_.format_name));
+    std::string message;
+    if (delivered_ == 0) {
+        message = std::string(kFerrowNoData);
+    } else if (single_style_) {
+        message = format + " data can be found in file " + a.PathUser + a.FileUser;
+    } else if (wyk_ || hyd_) {
+        message = format + " data can be found in files " + (wyk_ ? "[WYK-Num]" : "[Survey-Id]") +
+                  kind_.extension + " in subdirectory " + a.PathUser;
+    }
+    if (hyd_) message += std::string(kMessageLineEnd) + std::string(kFerrowCheckHeaders);
+    if (!skipped_.empty()) {
+        struct Group {
+            SkipReason reason;
+            std::string_view why;
+        };
+        constexpr Group kGroups[] = {
+            {SkipReason::kNotOnDisc, " not found on TAMVOK CD/DVD"},
+            {SkipReason::kImpossibleDatum, " with an impossible horizontal datum conversion"},
+            {SkipReason::kFileName, " whose id cannot name a file"},
+        };
+        message += std::string(kMessageLineEnd) + std::to_string(skipped_.size()) +
+                   (skipped_.size() == 1 ? " Survey SKIPPED: " : " Surveys SKIPPED: ");
+        bool first = true;
+        for (const Group& g : kGroups) {
+            std::string ids;
+            int n = 0;
+            for (const auto& [reason, id] : skipped_) {
+                if (reason != g.reason) continue;
+                ids += (n++ > 0 ? " " : "") + id;
+            }
+            if (n == 0) continue;
+            message +=
+                (first ? "" : "; ") + std::to_string(n) + std::string(g.why) + " (" + ids + ")";
+            first = false;
+        }
+    }
+    return message;
+}
+
+void FerrowRun::finish() {
+    line("");
+    line(std::to_string(delivered_) + " Surveys Downloaded");
+    if (single_) {
+        try {
+            single_->close();
+            if (!single_->mif_path().empty()) {
+                const int datum = formats::mapinfo_datum_for(delivered_datums_);
+                if (delivered_ > 0 && datum != single_mapinfo_datum_guess()) {
+                    formats::rewrite_mif_datum(single_->mif_path(), datum);
+                }
+            }
+        } catch (const FormatError& error) {
+            write_failure(last_written_.empty() ? "(none)" : last_written_, error);
+        }
+        single_.reset();
+    }
+    try {
+        results_->flush();
+    } catch (const FormatError& error) {
+        ti_.fatal(error.what(), "SEARCH RESULTS FILE WRITE ERROR!");
+    }
+    results_.reset();
+    ti_.finish(closing_message(), kFerrowCompleteTitle);
+}
+
+}  // namespace
+
+void run_ferrow(TamvokInterface& ti) {
+    // The closer keeps the run alive for as long as the interface may call it.
+    auto run = std::make_shared<FerrowRun>(ti);
+    ti.on_error_close([run] { run->close_on_error(); });
+    run->run();
+}
+
+}  // namespace tamvok::retrieval
