@@ -106,5 +106,12 @@ for f in "$out"/*/*; do
     [ -e "$f" ] || continue
     echo "   $(printf '%9d' "$(stat -c %s "$f")")  $f"
 done
+for kind in hydro trackline; do
+    first=$(ls "$out/$kind" 2>/dev/null | head -n 1)
+    [ -n "$first" ] || continue
+    echo
+    echo "== First records of $out/$kind/$first"
+    head -n 3 "$out/$kind/$first" | tr -d '\r' | sed 's/^/   | /'
+done
 echo
 echo "Worker logs are in $demo/*.log; the archive stays in $archive."
