@@ -257,6 +257,9 @@ class InventoryReader {
     const std::filesystem::path& path() const { return file_.path(); }
     const INV_HEADER_RECORD& header() const { return header_; }
     int64_t record_count() const { return static_cast<int64_t>(file_.size() / kRecordBytes); }
+    // Reads the whole file into memory, so that a walk over most of its entries reads no
+    // more from the disc. Throws FormatError when it cannot.
+    void load_into_memory() { file_.load(); }
     // True when bytes [offset, offset + n) of the entry at loc lie inside the file.
     bool contains(int32_t loc, size_t offset, size_t n) const;
     // True when loc can start an entry: 2 <= loc < loceof and its fixed part lies inside

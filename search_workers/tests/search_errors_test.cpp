@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "formats/search_results.h"
 #include "search_workers/tests/search_e2e.h"
 #include "search_workers/tests/search_fixtures.h"
+#include "search_workers/tests/trackline_fixtures.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ struct ErrorCase {
     std::function<void(const Installation&)> prepare;
     std::string fin;  // SEARCH.FIN; "<inv>" and "<work>" stand for the folders
     Lands lands = Lands::kSearchFolder;
+    std::optional<std::string> input = std::nullopt;  // answers to the maintainer's questions
 };
 
 void write_criteria(const Installation& inst, const std::string& key, const std::string& database) {
@@ -47,12 +50,275 @@ void patch_i32(const fs::path& file, size_t offset, int32_t value) {
     formats::write_file_bytes(file, bytes);
 }
 
+// Rewrites two bytes of a file at offset.
+void patch_i16(const fs::path& file, size_t offset, int16_t value) {
+    std::vector<uint8_t> bytes = formats::read_file_bytes(file);
+    formats::put_i16(bytes.data() + offset, value);
+    formats::write_file_bytes(file, bytes);
+}
+
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
     return text;
+}
+
+// tsearch on the trackline fixture "trktst" (tests/trackline_fixtures.h).
+std::vector<ErrorCase> tsearch_error_cases() {
+    namespace trk = formats::trk;
+    using namespace tamvok::trackline_fixtures;
+    const std::vector<int32_t> locs = trk_locations();
+    const std::vector<TrkSurveySpec> specs = trk_surveys();
+    auto offset = [](int32_t record, size_t byte_offset) {
+        return static_cast<size_t>(record - 1) * trk::kRecordBytes + byte_offset;
+    };
+    const size_t chain_of_first = offset(locs[0], trk::INV_SURVEY_ENTRY::kAtWords + 8);
+    const size_t skip_of_first = offset(locs[0], trk::INV_SURVEY_ENTRY::kAtWords + 16);
+    const size_t chain_of_last = offset(locs.back(), trk::INV_SURVEY_ENTRY::kAtWords + 8);
+    const size_t squares_of_first = offset(locs[0], trk::INV_SURVEY_ENTRY::kAtSquares);
+    // The end record of the last survey: its flags become data flags.
+    const int32_t last_end =
+        locs.back() + trk::kFixedRecords + static_cast<int32_t>(specs.back().nav.size());
+    const int32_t loceof = last_end + 1;
+    auto fixture = [](const std::string& key,
+                      std::function<void(formats::TSearchCriteria&)> set = nullptr) {
+        return [key, set](const Installation& inst) {
+            write_trk_fixture(inst.inventory);
+            formats::TSearchCriteria c = formats::new_search_criteria(key, "Errors", "trktst", "T");
+            if (set) set(c);
+            inst.write_criteria(c);
+        };
+    };
+    auto patched = [fixture](const std::string& key, size_t at, int32_t value,
+                             std::function<void(formats::TSearchCriteria&)> set = nullptr) {
+        return [=](const Installation& inst) {
+            fixture(key, set)(inst);
+            patch_i32(inst.inventory / "trktst.inv", at, value);
+        };
+    };
+    auto maintainer = [](formats::TSearchCriteria& c) { c.title = "_maintainer"; };
+    auto polygon = [](formats::TSearchCriteria& c) {
+        c.group(formats::CriteriaGroup::kPolygons).flag = "+";
+        // Around CH8201 (6 N, 10.5 E to 11.5 E), and AL8801's square 7404 is not in it.
+        c.polygons = {
+            {{4000000, 9000000}, {8000000, 9000000}, {8000000, 13000000}, {4000000, 13000000}}};
+    };
+    auto whole_world = [](formats::TSearchCriteria& c) {
+        c.group(formats::CriteriaGroup::kPolygons).flag = "+";
+        c.polygons = {{{-80000000, -179000000},
+                       {80000000, -179000000},
+                       {80000000, 179000000},
+                       {-80000000, 179000000}}};
+    };
+
+    std::vector<ErrorCase> cases;
+    cases.push_back({"tsearch: too few arguments",
+                     "tsearch",
+                     {"trktst", "FEW", "survids", "a/", "b/"},
+                     "",
+                     "FEW",
+                     nullptr,
+                     "ERROR ERROR, NEED 6 COMMAND LINE ARGUMENTS\r\n",
+                     Lands::kCurrentFolder});
+    cases.push_back({"tsearch: bad search key",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "a.b",
+                     nullptr,
+                     "ERROR ERROR, Bad Search Key: a.b\r\n",
+                     Lands::kCurrentFolder});
+    cases.push_back({"tsearch: database of another kind",
+                     "tsearch",
+                     {},
+                     "hydtst",
+                     "OTHERDB",
+                     nullptr,
+                     "ERROR ERROR, Bad DATABASE Id: hydtst\r\n"});
+    cases.push_back({"tsearch: missing criteria file",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "NOCRI",
+                     [](const Installation& inst) { write_trk_fixture(inst.inventory); },
+                     "ERROR Sorry, Cannot find criteria file:<work>NOCRI.cri\r\n"});
+    cases.push_back({"tsearch: missing inventory",
+                     "tsearch",
+                     {},
+                     "trkmis",
+                     "NOINV",
+                     [](const Installation& inst) {
+                         formats::TSearchCriteria c =
+                             formats::new_search_criteria("NOINV", "t", "trkmis", "n");
+                         inst.write_criteria(c);
+                     },
+                     "ERROR Sorry, I did not find the Inventory:\r\n<inv>trkmis.inv\r\n"});
+    cases.push_back({"tsearch: key mismatch in criteria",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "KEYA",
+                     [](const Installation& inst) {
+                         write_trk_fixture(inst.inventory);
+                         formats::write_criteria(
+                             inst.work / "KEYA.cri",
+                             formats::new_search_criteria("KEYB", "t", "trktst", "n"));
+                     },
+                     "ERROR ERROR, Key Mismatch in .cri file\r\n"});
+    cases.push_back({"tsearch: wrong inventory version",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "VERSION",
+                     patched("VERSION", trk::INV_HEADER_RECORD::kAtVersion, 49),
+                     "ERROR STOP! Not a Version 5.0 Inventory!\r\n"});
+    cases.push_back({"tsearch: inventory not sorted by institution",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "UNSORTED",
+                     patched("UNSORTED", trk::INV_HEADER_RECORD::kAtLoc1stInst, 0),
+                     "ERROR Sorry, Inventory not Inv-Sorted\r\n"});
+    cases.push_back({"tsearch: truncated inventory",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "SHORT",
+                     [=](const Installation& inst) {
+                         fixture("SHORT")(inst);
+                         std::vector<uint8_t> bytes =
+                             formats::read_file_bytes(inst.inventory / "trktst.inv");
+                         bytes.resize(300 * trk::kRecordBytes);
+                         formats::write_file_bytes(inst.inventory / "trktst.inv", bytes);
+                     },
+                     "ERROR STOP! Damaged Inventory: <inv>trktst.inv: inventory header: loceof " +
+                         std::to_string(loceof) + " lies outside records 2-301\r\n"});
+    cases.push_back({"tsearch: chain outside the file",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "CHAIN",
+                     patched("CHAIN", chain_of_first, 999999),
+                     "ERROR STOP! Damaged Inventory: <inv>trktst.inv: the chain of the entry at " +
+                         std::to_string(locs[0]) +
+                         " points to 999999, which is not an entry of the inventory\r\n"});
+    cases.push_back({"tsearch: chain into an entry's middle",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "MIDDLE",
+                     patched("MIDDLE", chain_of_first, locs[1] + 3),
+                     "ERROR STOP! Damaged Inventory: <inv>trktst.inv: the chain of the entry at " +
+                         std::to_string(locs[0]) + " points to " + std::to_string(locs[1] + 3) +
+                         ", which is not an entry of the inventory\r\n"});
+    // 476 records hold at most 476 / 92 + 1 = 6 entries: the seventh step meets the second.
+    cases.push_back({"tsearch: chain that loops",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "LOOP",
+                     patched("LOOP", chain_of_last, locs[0]),
+                     "ERROR STOP! Damaged Inventory: <inv>trktst.inv: the chain loops: the walk "
+                     "meets the entry at " +
+                         std::to_string(locs[1]) + " after more entries than the file holds\r\n"});
+    // Only CHARLIE wanted: the first entry's skip leads back to itself.
+    cases.push_back({"tsearch: institution skip that loops",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "SKIPLOOP",
+                     patched("SKIPLOOP", skip_of_first, locs[0],
+                             [](formats::TSearchCriteria& c) {
+                                 c.group(formats::CriteriaGroup::kSources).flag = "+";
+                                 c.sources = {"CHARLIE GEO SURVEY"};
+                             }),
+                     "ERROR STOP! Damaged Inventory: <inv>trktst.inv: the chain loops: the walk "
+                     "meets the entry at " +
+                         std::to_string(locs[0]) + " after more entries than the file holds\r\n"});
+    cases.push_back({"tsearch: too many ten-degree squares",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "SQUARES",
+                     [=](const Installation& inst) {
+                         fixture("SQUARES", whole_world)(inst);
+                         patch_i16(inst.inventory / "trktst.inv", squares_of_first, 31);
+                     },
+                     "ERROR STOP! Damaged Inventory: <inv>trktst.inv: entry at location " +
+                         std::to_string(locs[0]) +
+                         ": ten-degree square count 31 outside 0-30\r\n"});
+    cases.push_back(
+        {"tsearch: navigation without its end record",
+         "tsearch",
+         {},
+         "trktst",
+         "NAVEND",
+         [=](const Installation& inst) {
+             fixture("NAVEND", polygon)(inst);
+             std::vector<uint8_t> bytes = formats::read_file_bytes(inst.inventory / "trktst.inv");
+             const size_t at = offset(last_end, trk::INV_NAV_RECORD::kAtFlags);
+             for (size_t i = 0; i < 6; ++i) bytes[at + i] = '2';
+             formats::write_file_bytes(inst.inventory / "trktst.inv", bytes);
+         },
+         "ERROR STOP! Damaged Inventory: <inv>trktst.inv: entry at location " +
+             std::to_string(locs.back()) + ": navigation has no end record before loceof " +
+             std::to_string(loceof) + "\r\n"});
+    cases.push_back({"tsearch: results file cannot be created",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "NOMGN",
+                     [=](const Installation& inst) {
+                         fixture("NOMGN")(inst);
+                         fs::create_directories(inst.work / "NOMGN.mgn");
+                     },
+                     "ERROR STOP! Unable to open Search Results file! ios=  21\r\n"});
+    cases.push_back({"tsearch: areas run with polygons",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "AREASPOL",
+                     fixture("AREASPOL",
+                             [=](formats::TSearchCriteria& c) {
+                                 maintainer(c);
+                                 polygon(c);
+                             }),
+                     "ERROR Sorry, AREAS run can only use .ARF polygons!\r\n",
+                     Lands::kSearchFolder,
+                     "N\nN\nY\n"});
+    cases.push_back({"tsearch: areas run of a key of another database",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "HYDZUV01",
+                     fixture("HYDZUV01", maintainer),
+                     "ERROR SORRY, Search Key(1-6) must match database!\r\n",
+                     Lands::kSearchFolder,
+                     "N\nN\nY\nN\n"});
+    cases.push_back({"tsearch: maintainer cancels the auxiliary file",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "KILL",
+                     fixture("KILL", maintainer),
+                     "ERROR Kill SEARCH Program\r\n",
+                     Lands::kSearchFolder,
+                     "N\nN\nN\nC\n"});
+    cases.push_back({"tsearch: auxiliary file cannot be created",
+                     "tsearch",
+                     {},
+                     "trktst",
+                     "NOAUX",
+                     [=](const Installation& inst) {
+                         fixture("NOAUX", maintainer)(inst);
+                         fs::create_directories(inst.search_folder("NOAUX") / "NOAUX.rec");
+                     },
+                     "ERROR Sorry, Unable to open Auxillary File [Key].rec file\r\n",
+                     Lands::kSearchFolder,
+                     "N\nN\nN\nY\n"});
+    return cases;
 }
 
 std::vector<ErrorCase> error_cases() {
@@ -347,6 +613,7 @@ std::vector<ErrorCase> error_cases() {
                      },
                      "ERROR ERROR, Damaged criteria file: <work>NOEND.cri: the file ends before a "
                      "year line (no \"+END OF CRITERIA\")\r\n"});
+    for (ErrorCase& c : tsearch_error_cases()) cases.push_back(std::move(c));
     return cases;
 }
 
@@ -358,8 +625,8 @@ TEST(SearchErrors, CompletionFileTextAndPlace) {
         const fs::path search_folder = inst.search_folder(c.key);
         const std::vector<std::string> args =
             c.args.empty() ? search_e2e::search_arguments(inst, c.database, c.key) : c.args;
-        search_e2e::RunResult run = search_e2e::run_program(search_e2e::bin_folder() / c.program,
-                                                            args, inst.run_folder, inst.ini);
+        search_e2e::RunResult run = search_e2e::run_program(
+            search_e2e::bin_folder() / c.program, args, inst.run_folder, inst.ini, c.input);
         const std::string expected = replace_all(replace_all(c.fin, "<inv>", inst.inventory_arg()),
                                                  "<work>", inst.work_arg());
         const fs::path here = c.lands == Lands::kSearchFolder ? search_folder : inst.run_folder;
