@@ -180,31 +180,31 @@ class FerrowArchive : public ::testing::Test {
         cwd_ = dir_.sub("cwd");
     }
 
-    RunResult run(const SearchSpec& spec, const FerrowOptions& o) {
-        return run_ferrow_program(ferrow_args(spec.database, spec.key, soft_, work_, out_, o), cwd_,
+    RunResult run(const SearchSetup& setup, const FerrowOptions& o) {
+        return run_ferrow_program(ferrow_args(setup.database, setup.key, soft_, work_, out_, o), cwd_,
                                   ini_);
     }
 
     // Every survey of a database, or those in an area.
-    SearchSpec search(const std::string& key, const std::string& database,
+    SearchSetup search(const std::string& key, const std::string& database,
                       const std::vector<ManifestSurvey>& m, const std::optional<Rect>& area) {
-        SearchSpec spec{key, database, {}, {}};
-        for (size_t i = 0; i < m.size(); ++i) spec.picks.push_back(i);
-        if (area) spec.polygons.push_back(area->polygon());
-        return spec;
+        SearchSetup setup{key, database, {}, {}};
+        for (size_t i = 0; i < m.size(); ++i) setup.picks.push_back(i);
+        if (area) setup.polygons.push_back(area->polygon());
+        return setup;
     }
 
     // The listed surveys (a volume folder) in the order they are fetched: by volume folder,
     // search order among equals.
-    static std::vector<size_t> fetch_order(const SearchSpec& spec,
+    static std::vector<size_t> fetch_order(const SearchSetup& setup,
                                            const std::vector<ManifestSurvey>& m) {
         std::vector<size_t> order;
-        for (size_t k = 0; k < spec.picks.size(); ++k) {
-            if (survey_line_of(m[spec.picks[k]]).voldir != "9999") order.push_back(k);
+        for (size_t k = 0; k < setup.picks.size(); ++k) {
+            if (survey_line_of(m[setup.picks[k]]).voldir != "9999") order.push_back(k);
         }
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return survey_line_of(m[spec.picks[a]]).voldir <
-                   survey_line_of(m[spec.picks[b]]).voldir;
+            return survey_line_of(m[setup.picks[a]]).voldir <
+                   survey_line_of(m[setup.picks[b]]).voldir;
         });
         return order;
     }
@@ -435,13 +435,13 @@ class FerrowArchive : public ::testing::Test {
         const bool wyk = c.database == "wykrux";
         const std::vector<ManifestSurvey> m = read_manifest(c.database);
         const std::string key = "K" + std::to_string(++runs_);
-        const SearchSpec spec = search(key, c.database, m, c.area);
-        write_search(work_, spec, m);
+        const SearchSetup setup = search(key, c.database, m, c.area);
+        write_search(work_, setup, m);
         const std::string mgn_before = file_bytes(work_ + key + ".mgn");
         const std::string header_file = work_ + key + "/" + key + (wyk ? ".h04" : ".h93");
         const std::string header_before = file_bytes(header_file);
         const FerrowOptions& o = c.options;
-        const RunResult r = run(spec, o);
+        const RunResult r = run(setup, o);
         ASSERT_EQ(r.status, 0) << r.output;
 
         const bool single = o.style == "Single";
@@ -451,8 +451,8 @@ class FerrowArchive : public ::testing::Test {
         Written all;
         std::vector<B93_RECORD> all_records;
         std::vector<std::string> datums;
-        for (size_t k : fetch_order(spec, m)) {
-            const ManifestSurvey& s = m[spec.picks[k]];
+        for (size_t k : fetch_order(setup, m)) {
+            const ManifestSurvey& s = m[setup.picks[k]];
             if (s.missing) {
                 rewritten[k] = {0, ""};
                 missing.push_back(trimmed(wyk ? s.number : s.survey_id));
@@ -645,19 +645,19 @@ TEST_F(FerrowArchiveShift, HydrographicSurveysAgreeWithProj) {
         SCOPED_TRACE(hdatum);
         const bool to83 = hdatum == "ZUV31";
         const std::string key = "S" + hdatum;
-        const SearchSpec spec = search(key, "hydzuv", m, std::nullopt);
-        write_search(work_, spec, m);
+        const SearchSetup setup = search(key, "hydzuv", m, std::nullopt);
+        write_search(work_, setup, m);
         const std::string mgn_before = file_bytes(work_ + key + ".mgn");
         FerrowOptions o = options("Multiple", "dfA93");
         o.hdatum = hdatum;
-        const RunResult r = run(spec, o);
+        const RunResult r = run(setup, o);
         ASSERT_EQ(r.status, 0) << r.output;
         const std::vector<formats::HEADER_RECORD_SET> headers =
             formats::read_header_file(work_ + key + "/" + key + ".h93");
 
         std::map<size_t, std::pair<int32_t, std::string>> rewritten;
-        for (size_t k : fetch_order(spec, m)) {
-            const ManifestSurvey& s = m[spec.picks[k]];
+        for (size_t k : fetch_order(setup, m)) {
+            const ManifestSurvey& s = m[setup.picks[k]];
             SCOPED_TRACE(s.survey_id);
             formats::HEADER_RECORD_SET expected_header = s.header;
             if (s.missing) {
@@ -742,19 +742,19 @@ TEST_F(FerrowArchiveShift, WykSurveysOutsideTheGridsAreSkipped) {
         grids.push_back(
             formats::read_nadcon_area(fs::path(soft_) / std::string(a.base_name)).header());
     }
-    const SearchSpec spec = search("WYK83", "wykrux", m, std::nullopt);
-    write_search(work_, spec, m);
+    const SearchSetup setup = search("WYK83", "wykrux", m, std::nullopt);
+    write_search(work_, setup, m);
     const std::string mgn_before = file_bytes(work_ + "WYK83.mgn");
     FerrowOptions o = options("Single", "dfMID");
     o.hdatum = "ZUV31";
-    const RunResult r = run(spec, o);
+    const RunResult r = run(setup, o);
     ASSERT_EQ(r.status, 0) << r.output;
 
     std::map<size_t, std::pair<int32_t, std::string>> rewritten;
     std::vector<std::string> skipped, rows, points;
     std::set<std::string> datums;
-    for (size_t k : fetch_order(spec, m)) {
-        const ManifestSurvey& s = m[spec.picks[k]];
+    for (size_t k : fetch_order(setup, m)) {
+        const ManifestSurvey& s = m[setup.picks[k]];
         if (s.datum_records != "ZUV31" && s.datum_records != "ZUV34") {
             // Its centre lies in none of the grids.
             const double lat = (s.south + (s.north - s.south) / 2) / 100.0;

@@ -172,7 +172,7 @@ inline int32_t scale_of(const std::string& text) {
 }
 
 // A search of the archive: the surveys picked (indexes into the manifest) in that order.
-struct SearchSpec {
+struct SearchSetup {
     std::string key;
     std::string database;
     std::vector<size_t> picks;
@@ -206,26 +206,26 @@ inline formats::MgnSurveyLine survey_line_of(const ManifestSurvey& s) {
 }
 
 // Writes <work><key>.mgn and the header file <work><key>/<key>.h93 (.h04 for Wyk).
-inline void write_search(const std::string& work, const SearchSpec& spec,
+inline void write_search(const std::string& work, const SearchSetup& setup,
                          const std::vector<ManifestSurvey>& manifest) {
     formats::MgnFile f;
     f.kind = formats::MgnKind::kHydrographic;
-    f.header.title = spec.title;
-    f.header.key = spec.key;
+    f.header.title = setup.title;
+    f.header.key = setup.key;
     f.header.search_date = 20261217;
     f.header.data_type = "BOTH";
-    f.header.database_id = spec.database;
-    f.polygons = spec.polygons;
+    f.header.database_id = setup.database;
+    f.polygons = setup.polygons;
     std::vector<formats::HEADER_RECORD_SET> headers;
-    for (size_t pick : spec.picks) {
+    for (size_t pick : setup.picks) {
         f.surveys.push_back(survey_line_of(manifest.at(pick)));
         headers.push_back(manifest.at(pick).header);
     }
     f.limits.low_value = 0;
-    fs::create_directories(work + spec.key);
-    formats::write_search_results(work + spec.key + ".mgn", f);
-    const std::string ext = spec.database.rfind("wyk", 0) == 0 ? ".h04" : ".h93";
-    formats::write_header_file(work + spec.key + "/" + spec.key + ext, headers);
+    fs::create_directories(work + setup.key);
+    formats::write_search_results(work + setup.key + ".mgn", f);
+    const std::string ext = setup.database.rfind("wyk", 0) == 0 ? ".h04" : ".h93";
+    formats::write_header_file(work + setup.key + "/" + setup.key + ext, headers);
 }
 
 // The options of one run, as the front-end sends them.

@@ -483,9 +483,9 @@ TEST_F(ZidorezEndToEnd, CasesCompareByteForByte) {
         for (const std::string& p : c.polygon_lines) mgn.push_back(closed(p));
         for (size_t i = 0; i < c.hits.size(); ++i) {
             const int s = c.hits[i];
-            const SurveySpec& spec = specs[static_cast<size_t>(s)];
-            const std::string voldir = c.voldir.count(s) ? c.voldir.at(s) : spec.voldir;
-            mgn.push_back(hyd_survey_line(spec, locs[static_cast<size_t>(s)], c.counts[i][0],
+            const SurveySpec& setup = specs[static_cast<size_t>(s)];
+            const std::string voldir = c.voldir.count(s) ? c.voldir.at(s) : setup.voldir;
+            mgn.push_back(hyd_survey_line(setup, locs[static_cast<size_t>(s)], c.counts[i][0],
                                           kHydKinds[s], kHydScales[s], voldir));
         }
         mgn.push_back(closed("99999999 99999999"));

@@ -210,10 +210,10 @@ TEST(SearchPolygons, POLYMATStopsOnTooManyPoints) {
     const fs::path dir =
         fs::temp_directory_path() / ("tamvok_polymat_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    search_fixtures::SurveySpec spec = search_fixtures::hyd_surveys()[0];
-    spec.nav.assign(2701, {44.5, -64.5, 5});
+    search_fixtures::SurveySpec setup = search_fixtures::hyd_surveys()[0];
+    setup.nav.assign(2701, {44.5, -64.5, 5});
     const fs::path file = dir / "hydtst.inv";
-    hyd::write_inventory(file, search_fixtures::inventory_of({spec}, false, hyd::Order::BySource));
+    hyd::write_inventory(file, search_fixtures::inventory_of({setup}, false, hyd::Order::BySource));
     hyd::InventoryReader reader(file, hyd::Kind::Hydrographic);
     const SearchArea area = area_of({polygon({{40, -70}, {50, -70}, {50, -60}, {40, -60}})});
 
@@ -225,8 +225,8 @@ TEST(SearchPolygons, POLYMATStopsOnTooManyPoints) {
     EXPECT_NE(out.str().find("STOP! V0000001 exceeds Inv Pts Maximum:2700\r\nContact VASK"),
               std::string::npos);
 
-    spec.nav.assign(2700, {44.5, -64.5, 5});
-    hyd::write_inventory(file, search_fixtures::inventory_of({spec}, false, hyd::Order::BySource));
+    setup.nav.assign(2700, {44.5, -64.5, 5});
+    hyd::write_inventory(file, search_fixtures::inventory_of({setup}, false, hyd::Order::BySource));
     hyd::InventoryReader reader2(file, hyd::Kind::Hydrographic);
     EXPECT_EQ(POLYMAT(ti, reader2, hyd::kFirstEntryLoc, area, 'y'), 'y');
     fs::remove_all(dir);
