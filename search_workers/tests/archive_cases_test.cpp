@@ -59,6 +59,25 @@ public:
     }
     ~Archive() { fs::remove_all(root_); }
 
+    // Runs the header worker on a copy of a case's search results in a work folder of its
+    // own, so that the search's files stay as the search wrote them. Returns the run and
+    // the header file it wrote.
+    std::pair<search_e2e::RunResult, fs::path> run_headers(const SearchCase& c) const {
+        fs::path work = root_ / "headers_work";
+        fs::create_directories(work / c.key);
+        fs::copy_file(work_ / (c.key + ".mgn"), work / (c.key + ".mgn"),
+                      fs::copy_options::overwrite_existing);
+        fs::path header = work / c.key / (c.key + search_e2e::header_extension_for_database(c.database_id));
+        fs::remove(header);
+        std::string folder_end(1, '/');
+        search_e2e::RunResult run = search_e2e::run_program(
+            search_e2e::bin_folder() / "headers",
+            {c.key, software_.string() + folder_end, inventory_.string() + folder_end,
+             work.string() + folder_end, "FILE"},
+            root_ / "run", software_ / "tamvok_.ini");
+        return {run, header};
+    }
+
 private:
     Archive() {
         root_ = fs::temp_directory_path() / ("tamvok_archive_cases_" + std::to_string(::getpid()));
@@ -67,6 +86,8 @@ private:
         options.folder = root_ / "archive";
         sample::build_sample_archive(options);
         fs::path software = options.folder / "software";
+        software_ = software;
+        inventory_ = options.folder / "inventory";
         work_ = options.folder / "work";
         fs::create_directories(root_ / "run");
         for (const SearchCase& c : read_cases()) {
@@ -81,6 +102,8 @@ private:
         }
     }
     fs::path root_;
+    fs::path software_;
+    fs::path inventory_;
     fs::path work_;
     std::map<std::string, search_e2e::RunResult> results_;
 };
@@ -114,6 +137,29 @@ TEST_P(SampleArchiveSearch, WritesTheExpectedFiles) {
         EXPECT_TRUE(fs::exists(expected / entry.path().filename()))
             << c.key << ": unexpected file " << entry.path().filename();
     }
+}
+
+// The header worker fetches the same headers again from the inventory: its header file
+// equals the one the search wrote, which the oracle derived from the manifest (1968 bytes
+// per survey, in the order of the survey lines).
+TEST_P(SampleArchiveSearch, HeaderWorkerWritesTheSameHeaders) {
+    const SearchCase& c = GetParam();
+    if (Archive::get().result(c.key) == nullptr) GTEST_SKIP() << "the search did not run";
+    if (!fs::exists(search_e2e::bin_folder() / "headers")) GTEST_SKIP() << "headers is not built";
+    fs::path expected = case_folder(c.key) / "expected" /
+                        (c.key + search_e2e::header_extension_for_database(c.database_id));
+    std::optional<std::string> want = search_e2e::file_text(expected);
+    ASSERT_TRUE(want.has_value()) << expected;
+    if (want->empty()) GTEST_SKIP() << "no hits";
+    auto [run, header] = Archive::get().run_headers(c);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::optional<std::string> got = search_e2e::file_text(header);
+    ASSERT_TRUE(got.has_value()) << c.key << ": headers wrote no " << header << "\n" << run.output;
+    EXPECT_EQ(got->size() % 1968, 0u);
+    EXPECT_EQ(*got, *want) << c.key << ": " << header;
+    std::optional<std::string> fin = search_e2e::file_text(header.parent_path() / "HEAD.FIN");
+    ASSERT_TRUE(fin.has_value());
+    EXPECT_EQ(fin->rfind("END   Headers saved in file " + header.filename().string(), 0), 0u) << *fin;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleArchiveSearch, ::testing::ValuesIn(read_cases()),
