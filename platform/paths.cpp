@@ -52,6 +52,8 @@ std::string join(std::string_view folder, std::string_view name) {
 std::optional<fs::path> find_nocase(const fs::path& root, std::string_view relative) {
     fs::path current = root;
     for (std::string_view part : split_components(relative)) {
+        // A name taken from a data file never leaves the folder it is looked up in.
+        if (part == "." || part == "..") return std::nullopt;
         std::error_code ec;
         fs::path exact = current / std::string(part);
         if (fs::exists(exact, ec)) {

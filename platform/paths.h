@@ -20,7 +20,8 @@ std::string join(std::string_view folder, std::string_view name);
 
 // Finds relative (one or more components separated by "/") below root, matching every
 // component without regard to case; an exact match of a component is preferred.
-// Returns the path as it exists on disc, or nothing.
+// Returns the path as it exists on disc, or nothing; a "." or ".." component gives nothing,
+// so that a name read from a file cannot lead outside root.
 std::optional<std::filesystem::path> find_nocase(const std::filesystem::path& root,
                                                  std::string_view relative);
 

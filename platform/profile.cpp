@@ -120,6 +120,13 @@ std::optional<std::string> IniDocument::get(std::string_view section, std::strin
 }
 
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
+    // A line end inside a name or value would add lines of its own to the file.
+    for (std::string_view part : {section, key, value}) {
+        if (part.find_first_of("\r\n") != std::string_view::npos) {
+            throw ProfileError("Line end in an initialisation-file entry: [" + std::string(section) +
+                               "] " + std::string(key));
+        }
+    }
     Line line;
     line.kind = Line::Kind::kKey;
     line.key = std::string(key);
@@ -217,23 +224,41 @@ std::string IniDocument::text() const {
 
 void IniDocument::save(const fs::path& file) const {
     std::error_code ec;
-    fs::path folder = file.parent_path();
-    if (!folder.empty()) fs::create_directories(folder, ec);
-    fs::path temp = file;
-    temp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw ProfileError("Cannot Write: " + file.string());
-        std::string body = text();
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            throw ProfileError("Cannot Write: " + file.string());
-        }
+    // Write through a link to the file it names, beside that file, so that a shared
+    // initialisation file reached through a link is the one updated.
+    fs::path target = file;
+    if (fs::is_symlink(file, ec)) {
+        fs::path resolved = fs::weakly_canonical(file, ec);
+        if (!ec) target = resolved;
     }
-    fs::rename(temp, file, ec);
+    fs::path folder = target.parent_path();
+    if (!folder.empty()) fs::create_directories(folder, ec);
+    std::string body = text();
+    bool existed = fs::exists(target, ec);
+    fs::perms old_perms = existed ? fs::status(target, ec).permissions() : fs::perms::unknown;
+
+    fs::path temp = target;
+    temp += ".tmp" + std::to_string(::getpid());
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        // A folder the user may not write in (a shared installation) holding a file the
+        // user may write: rewrite the file in place.
+        if (!existed) throw ProfileError("Cannot Write: " + file.string());
+        std::ofstream in_place(target, std::ios::binary | std::ios::trunc);
+        if (!in_place) throw ProfileError("Cannot Write: " + file.string());
+        in_place.write(body.data(), static_cast<std::streamsize>(body.size()));
+        in_place.close();
+        if (!in_place) throw ProfileError("Cannot Write: " + file.string());
+        return;
+    }
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    out.close();
+    if (!out) {
+        fs::remove(temp, ec);
+        throw ProfileError("Cannot Write: " + file.string());
+    }
+    if (existed && old_perms != fs::perms::unknown) fs::permissions(temp, old_perms, ec);
+    fs::rename(temp, target, ec);
     if (ec) {
         fs::remove(temp, ec);
         throw ProfileError("Cannot Write: " + file.string());

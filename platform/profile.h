@@ -36,6 +36,7 @@ public:
     // The value of section/key, trimmed and with surrounding quotes stripped.
     std::optional<std::string> get(std::string_view section, std::string_view key) const;
     // Sets section/key (creating the section at the end, the key at the end of its section).
+    // Throws ProfileError when a name or the value holds a line end.
     void set(std::string_view section, std::string_view key, std::string_view value);
     bool remove_key(std::string_view section, std::string_view key);
     bool remove_section(std::string_view section);
@@ -49,7 +50,9 @@ public:
 
     // The document's text; line ends as read (CR LF for a new document).
     std::string text() const;
-    // Writes the document through a temporary file renamed over file.
+    // Writes the document through a temporary file renamed over file (over the file a link
+    // names, keeping its permissions). When the folder cannot take the temporary file but
+    // the file itself is writable, the file is rewritten in place.
     // Throws ProfileError on failure; the old file is then unchanged.
     void save(const std::filesystem::path& file) const;
 
