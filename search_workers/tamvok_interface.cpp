@@ -51,13 +51,16 @@ TamvokInterface::TamvokInterface(std::vector<std::string> args, platform::Consol
 void TamvokInterface::TITLE_BOX(std::string_view title, std::string_view heading,
                                 std::string_view task) {
     console_.set_exit_without_prompt(true);
+    // The version is a six-character field: a longer VERSION is cut, not refused.
     int16_t length = 0;
+    std::string value(80, ' ');
     try {
-        GET_INI_STRING(std::string(platform::kIniFileName), "General", "VERSION", "5.0", version,
+        GET_INI_STRING(std::string(platform::kIniFileName), "General", "VERSION", "5.0", value,
                        length);
     } catch (const FieldTooLong&) {
-        version = fixed("5.0", 6);
+        value = "5.0";
     }
+    version = fixed(value, 6);
     about_text = std::string(used(fixed(std::string(used(title)) + " Ver " + version, 80)));
     console_.set_about_text(about_text);
     console_.open_window(used(heading));

@@ -13,18 +13,20 @@ void BasicInterface::TITLE_BOX(const std::string& title, const std::string& shor
 
     bool found = false;
     for (const auto& candidate : platform::ini_search_list(platform::ProgramKind::kUtility)) {
-        std::string value(6, ' ');
+        // The version is a six-character field: a longer VERSION is cut, as the profile
+        // read into its answer buffer cuts it.
+        std::string value(80, ' ');
         int16_t length = 0;
         try {
             if (GET_INI_STRING(candidate.string(), "General", "VERSION", "5.0", value, length)) {
                 assign_checked(ini_path, candidate.string(), "The initialisation file's path");
                 ini_path_length = static_cast<int16_t>(used_length(ini_path));
-                version = value;
+                version = fixed(value, 6);
                 found = true;
                 break;
             }
         } catch (const FieldTooLong&) {
-            // A VERSION too long for its field is not a usable initialisation file.
+            // A path too long for its field is not a usable initialisation file.
         }
     }
     if (!found) {

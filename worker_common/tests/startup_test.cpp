@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/tests/test_files.h"
 #include "worker_common/basic_interface.h"
 #include "worker_common/fixed_text.h"
 #include "worker_common/startup_menus.h"
@@ -12,6 +13,7 @@
 namespace fs = std::filesystem;
 using namespace tamvok;
 using platform::MenuAction;
+using tamvok::testing::TempDir;
 
 TEST(StartupMenus, FiveMenusInOrder) {
     std::istringstream in;
@@ -24,14 +26,22 @@ TEST(StartupMenus, FiveMenusInOrder) {
         const char* text;
         MenuAction action;
     } expected[] = {
-        {1, "&File", MenuAction::kTitle},          {1, "E&xit     Ctrl+C", MenuAction::kExit},
-        {2, "&Edit", MenuAction::kTitle},          {2, "Select &Text", MenuAction::kSelectText},
-        {2, "Select &All", MenuAction::kSelectAll}, {2, "&Copy", MenuAction::kCopy},
-        {2, "&Paste", MenuAction::kPaste},         {3, "&State", MenuAction::kTitle},
-        {3, "&Pause     Ctrl+S", MenuAction::kPause}, {4, "&Window", MenuAction::kTitle},
-        {4, "&Cascade", MenuAction::kCascade},     {4, "&Tile", MenuAction::kTile},
-        {4, "&Arrange Icons", MenuAction::kArrangeIcons}, {5, "&Help", MenuAction::kTitle},
-        {5, "&Help", MenuAction::kRoutine},        {5, "&Menu Help", MenuAction::kRoutine},
+        {1, "&File", MenuAction::kTitle},
+        {1, "E&xit     Ctrl+C", MenuAction::kExit},
+        {2, "&Edit", MenuAction::kTitle},
+        {2, "Select &Text", MenuAction::kSelectText},
+        {2, "Select &All", MenuAction::kSelectAll},
+        {2, "&Copy", MenuAction::kCopy},
+        {2, "&Paste", MenuAction::kPaste},
+        {3, "&State", MenuAction::kTitle},
+        {3, "&Pause     Ctrl+S", MenuAction::kPause},
+        {4, "&Window", MenuAction::kTitle},
+        {4, "&Cascade", MenuAction::kCascade},
+        {4, "&Tile", MenuAction::kTile},
+        {4, "&Arrange Icons", MenuAction::kArrangeIcons},
+        {5, "&Help", MenuAction::kTitle},
+        {5, "&Help", MenuAction::kRoutine},
+        {5, "&Menu Help", MenuAction::kRoutine},
         {5, "&About", MenuAction::kAbout},
     };
     ASSERT_EQ(console.menus().size(), std::size(expected));
@@ -55,8 +65,9 @@ TEST(StartupMenus, HelpItemsOpenPagesWithoutChangingFolder) {
     fs::path before = fs::current_path();
     console.menus()[14].routine();  // Help
     console.menus()[15].routine();  // Menu Help
-    EXPECT_EQ(out.str(),
-              "Help page: /opt/tamvok/help/help_sea.htm\nHelp page: /opt/tamvok/help/help_qw.htm\n");
+    EXPECT_EQ(
+        out.str(),
+        "Help page: /opt/tamvok/help/help_sea.htm\nHelp page: /opt/tamvok/help/help_qw.htm\n");
     EXPECT_EQ(fs::current_path(), before);
 
     // A blank help folder leaves the bare page name; a full 24-character page is kept whole.
@@ -66,9 +77,8 @@ TEST(StartupMenus, HelpItemsOpenPagesWithoutChangingFolder) {
 }
 
 TEST(UtilityTitleBox, FindsIniWithVersion) {
-    fs::path dir = fs::temp_directory_path() / ("tamvok_util_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempDir scratch("util");
+    const fs::path& dir = scratch.path();
     fs::path ini = dir / "tamvok_.ini";
     setenv("TAMVOK_INI", ini.c_str(), 1);
 
@@ -100,6 +110,23 @@ TEST(UtilityTitleBox, FindsIniWithVersion) {
         EXPECT_EQ(console.end_text(), "NEMBRA Ended!\r\n\r\nProgram Status=");
         EXPECT_EQ(console.close_question(), "\r\n\r\nClose Program Window Now?");
     }
+    unsetenv("TAMVOK_INI");
+}
+
+TEST(UtilityTitleBox, LongVersionIsCutToItsField) {
+    fs::path dir = fs::temp_directory_path() / ("tamvok_util_v_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path ini = dir / "tamvok_.ini";
+    setenv("TAMVOK_INI", ini.c_str(), 1);
+    std::ofstream(ini) << "[General]\r\nVERSION=5.0.123\r\n";
+    std::istringstream in;
+    std::ostringstream out;
+    platform::Console console(in, out);
+    BasicInterface basic(console);
+    basic.TITLE_BOX("Grid Lister", "NEMBRA");
+    EXPECT_EQ(basic.version, "5.0.12");
+    EXPECT_EQ(console.about_text(), "Grid Lister Ver. 5.0.12");
     unsetenv("TAMVOK_INI");
     fs::remove_all(dir);
 }
