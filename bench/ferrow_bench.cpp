@@ -1,29 +1,24 @@
 // Ferrow on the large sample archive's hydrographic data as records per second: every
 // survey of the database into one binary HYD93 file, as recorded and shifted to NAD 83
 // with the NADCON grids; beside it, copying the same survey files (the floor any
-// retrieval stands on). The archive is built once and kept in
-// <build>/bench-data/sample-large (delete the folder to rebuild it).
+// retrieval stands on).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "formats/binary.h"
 #include "formats/format_error.h"
 #include "formats/header_set.h"
 #include "formats/hyd_inventory.h"
 #include "formats/hydro_survey.h"
 #include "formats/search_results.h"
-#include "platform/console.h"
 #include "platform/paths.h"
 #include "retrieval_workers/download_args.h"
 #include "retrieval_workers/ferrow.h"
-#include "search_workers/tamvok_interface.h"
-#include "tools/sample_archive.h"
 #include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
@@ -31,50 +26,26 @@ namespace hyd = tamvok::formats::hyd;
 
 namespace {
 
-fs::path archive_folder() {
-    return fs::path(TAMVOK_BIN).parent_path() / "bench-data" / "sample-large";
-}
+using tamvok::bench::archive_folder;
+
 fs::path bench_folder() {
-    return fs::path(TAMVOK_BIN).parent_path() / "bench-data" / "ferrow";
+    return tamvok::bench::bench_folder("ferrow");
 }
 
-// Builds the large archive unless a complete one is there already.
-void ensure_archive() {
-    const fs::path folder = archive_folder();
-    const fs::path done = folder.parent_path() / "sample-large.complete";
-    if (fs::exists(done)) return;
-    std::printf("Building the large sample archive in %s (once)...\n", folder.c_str());
-    std::fflush(stdout);
-    fs::create_directories(folder);
-    tamvok::sample::SampleOptions options;
-    options.folder = folder;
-    options.size = tamvok::sample::ArchiveSize::Large;
-    options.seed = 1;
-    options.replace = true;
-    tamvok::sample::build_sample_archive(options);
-    tamvok::formats::write_file_bytes(done, {'o', 'k', '\n'});
-}
-
-struct Setup {
-    std::string soft, work, out;
-    std::string results;                // the search results as written
-    fs::path header_path, header_copy;  // the header file and its pristine copy
-    std::vector<fs::path> files;        // every survey file of the search on a volume
-    int64_t records = 0;                // the records in them
+struct Setup : tamvok::bench::RetrievalFolders {
+    std::string results{};                  // the search results as written
+    fs::path header_path{}, header_copy{};  // the header file and its pristine copy
+    std::vector<fs::path> files{};          // every survey file of the search on a volume
+    int64_t records = 0;                    // the records in them
 };
 
 // The search results and header file of every hydrographic survey ("ALL"), written from
 // the inventory once.
 const Setup& setup() {
     static const Setup s = [] {
-        ensure_archive();
-        Setup s;
-        s.soft = (archive_folder() / "software").string() + "/";
+        Setup s{tamvok::bench::retrieval_folders("ferrow")};
         const fs::path base = bench_folder();
         fs::create_directories(base / "work" / "ALL");
-        fs::create_directories(base / "out");
-        s.work = (base / "work").string() + "/";
-        s.out = (base / "out").string() + "/";
         const std::string ini = s.soft + "tamvok_.ini";
 
         hyd::InventoryReader inv(archive_folder() / "inventory" / "hydzuv.inv",
@@ -138,24 +109,14 @@ const Setup& setup() {
     return s;
 }
 
-// One run of the worker in this process, its window discarded.
+// One run of the worker in this process, its window discarded unless it fails.
 void run_ferrow(const std::string& hdatum) {
     const Setup& s = setup();
-    std::istringstream no_input;
-    std::ostringstream window;
-    tamvok::platform::Console console(no_input, window);
-    tamvok::TamvokInterface ti(
+    tamvok::bench::run_worker_to_end(
+        "ferrow",
         {"hydzuv", "ALL", s.soft, s.work, s.out, "all.b93", "NOCARTER", "Single", "dfB93",
          std::string(24, '1'), hdatum, "11111111", "siNEGATIVE", "duMETERS"},
-        console);
-    try {
-        tamvok::retrieval::run_ferrow(ti);
-    } catch (const tamvok::ProgramStop& stop) {
-        if (stop.status != tamvok::kExitEnd) {
-            std::fprintf(stderr, "ferrow stopped:\n%s\n", window.str().c_str());
-            std::abort();
-        }
-    }
+        tamvok::retrieval::run_ferrow);
 }
 
 // The search results and header file as the search left them.

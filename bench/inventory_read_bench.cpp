@@ -1,7 +1,6 @@
 // Reading the inventories of the large sample archive through the format readers, beside
-// reading the same files' bytes. The archive is built once and kept in
-// <build>/bench-data/sample-large (delete the folder to rebuild it). The figure to watch
-// is the ratio printed at the end: time to read every entry / time to read the bytes.
+// reading the same files' bytes. The figure to watch is the ratio printed at the end: time
+// to read every entry / time to read the bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/binary.h"
+#include "bench/bench_support.h"
 #include "formats/hyd_inventory.h"
 #include "formats/trk_inventory.h"
-#include "tools/sample_archive.h"
 
 namespace fs = std::filesystem;
 namespace trk = tamvok::formats::trk;
@@ -21,44 +19,12 @@ namespace hyd = tamvok::formats::hyd;
 
 namespace {
 
-fs::path archive_folder() {
-    return fs::path(TAMVOK_BIN).parent_path() / "bench-data" / "sample-large";
-}
-
-// Builds the large archive unless a complete one is there already.
-void ensure_archive() {
-    const fs::path folder = archive_folder();
-    const fs::path done = folder.parent_path() / "sample-large.complete";
-    if (fs::exists(done)) return;
-    std::printf("Building the large sample archive in %s (once)...\n", folder.c_str());
-    std::fflush(stdout);
-    fs::create_directories(folder);
-    tamvok::sample::SampleOptions options;
-    options.folder = folder;
-    options.size = tamvok::sample::ArchiveSize::Large;
-    options.seed = 1;
-    options.replace = true;
-    const tamvok::sample::SampleSummary summary = tamvok::sample::build_sample_archive(options);
-    for (const tamvok::sample::DatabaseSummary& d : summary.databases) {
-        std::printf("  %s: %lld surveys, %lld survey records, inventory %.1f MB\n", d.id.c_str(),
-                    static_cast<long long>(d.surveys), static_cast<long long>(d.survey_records),
-                    d.inventory_bytes / 1e6);
-    }
-    tamvok::formats::write_file_bytes(done, {'o', 'k', '\n'});
-}
-
 fs::path inventory(const std::string& db) {
-    return archive_folder() / "inventory" / (db + ".inv");
+    return tamvok::bench::archive_inventory(db);
 }
 
 void BM_InventoryBytes(benchmark::State& state, std::string db) {
-    const fs::path path = inventory(db);
-    for (auto _ : state) {
-        std::vector<uint8_t> bytes = tamvok::formats::read_file_bytes(path);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(fs::file_size(path)));
+    tamvok::bench::time_file_read(state, inventory(db));
 }
 
 void BM_InventoryWhole(benchmark::State& state, std::string db) {
@@ -142,7 +108,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ensure_archive();
+    tamvok::bench::ensure_archive();
     for (const char* db : {"trkrux", "hydzuv", "wykrux"}) {
         benchmark::RegisterBenchmark((std::string("BM_InventoryBytes/") + db).c_str(),
                                      BM_InventoryBytes, db)

@@ -1,25 +1,20 @@
 // Tisselm on the large sample archive's trackline data, with Carter's correction, as
 // records per second: every survey of the database into one MGD77 file, and its largest
 // survey alone; beside it, GMT's mgd77convert joining that same survey's .a77 and .h77 (the
-// peer figure; it includes GMT's process start). The archive is built once and kept in
-// <build>/bench-data/sample-large (delete the folder to rebuild it).
+// peer figure; it includes GMT's process start).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "formats/binary.h"
 #include "formats/search_results.h"
 #include "formats/trk_inventory.h"
-#include "platform/console.h"
 #include "retrieval_workers/tisselm.h"
-#include "search_workers/tamvok_interface.h"
-#include "tools/sample_archive.h"
 #include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
@@ -27,50 +22,25 @@ namespace trk = tamvok::formats::trk;
 
 namespace {
 
-fs::path archive_folder() {
-    return fs::path(TAMVOK_BIN).parent_path() / "bench-data" / "sample-large";
-}
+using tamvok::bench::archive_folder;
+
 fs::path bench_folder() {
-    return fs::path(TAMVOK_BIN).parent_path() / "bench-data" / "tisselm";
+    return tamvok::bench::bench_folder("tisselm");
 }
 
-// Builds the large archive unless a complete one is there already.
-void ensure_archive() {
-    const fs::path folder = archive_folder();
-    const fs::path done = folder.parent_path() / "sample-large.complete";
-    if (fs::exists(done)) return;
-    std::printf("Building the large sample archive in %s (once)...\n", folder.c_str());
-    std::fflush(stdout);
-    fs::create_directories(folder);
-    tamvok::sample::SampleOptions options;
-    options.folder = folder;
-    options.size = tamvok::sample::ArchiveSize::Large;
-    options.seed = 1;
-    options.replace = true;
-    tamvok::sample::build_sample_archive(options);
-    tamvok::formats::write_file_bytes(done, {'o', 'k', '\n'});
-}
-
-struct Setup {
-    std::string soft, work, out;
-    int64_t surveys = 0;  // surveys on a volume
-    std::string largest;  // survey id of the largest survey
+struct Setup : tamvok::bench::RetrievalFolders {
+    int64_t surveys = 0;    // surveys on a volume
+    std::string largest{};  // survey id of the largest survey
     int64_t largest_records = 0;
-    tamvok::formats::HEADER_RECORD_SET largest_header;
+    tamvok::formats::HEADER_RECORD_SET largest_header{};
 };
 
 // The search results of every trackline survey ("ALL") and of the largest one ("ONE"),
 // written from the inventory, once.
 const Setup& setup() {
     static const Setup s = [] {
-        ensure_archive();
-        Setup s;
-        s.soft = (archive_folder() / "software").string() + "/";
+        Setup s{tamvok::bench::retrieval_folders("tisselm")};
         const fs::path base = bench_folder();
-        fs::create_directories(base / "work");
-        fs::create_directories(base / "out");
-        s.work = (base / "work").string() + "/";
-        s.out = (base / "out").string() + "/";
         trk::InventoryReader inv(archive_folder() / "inventory" / "trkrux.inv",
                                  trk::Kind::Trackline);
         inv.load_into_memory();
@@ -122,24 +92,14 @@ const Setup& setup() {
     return s;
 }
 
-// One run of the worker in this process, its window discarded.
+// One run of the worker in this process, its window discarded unless it fails.
 void run_tisselm(const std::string& key, const std::string& style, const std::string& file) {
     const Setup& s = setup();
-    std::istringstream no_input;
-    std::ostringstream window;
-    tamvok::platform::Console console(no_input, window);
-    tamvok::TamvokInterface ti(
+    tamvok::bench::run_worker_to_end(
+        "tisselm",
         {"trkrux", key, s.soft, s.work, s.out, file, "CARTER", style, "dfA77", std::string(24, '1'),
          "ZUV00", "11111111", "siNEGATIVE", "duMETERS"},
-        console);
-    try {
-        tamvok::retrieval::run_tisselm(ti);
-    } catch (const tamvok::ProgramStop& stop) {
-        if (stop.status != tamvok::kExitEnd) {
-            std::fprintf(stderr, "tisselm stopped: %s\n", window.str().c_str());
-            std::abort();
-        }
-    }
+        tamvok::retrieval::run_tisselm);
 }
 
 void BM_TisselmAllTracklineSurveys(benchmark::State& state) {

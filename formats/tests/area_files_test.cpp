@@ -1,37 +1,17 @@
 #include "formats/area_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 using namespace tamvok::formats;
 
 namespace {
-
-fs::path temp_folder(const std::string& name) {
-    fs::path dir =
-        fs::temp_directory_path() / ("tamvok_areas_" + name + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put_text(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 PredefinedArea gulf() {
     return {"hydzuv01", false, {{30.5, -90.25}, {30.5, -80.0}, {18.125, -80.0}, {18.125, -97.5}}};
@@ -55,11 +35,12 @@ TEST(AreaFiles, LinesHaveTheirColumns) {
 }
 
 TEST(AreaFiles, PolygonFileRoundTrip) {
-    fs::path dir = temp_folder("arf");
+    const TempDir scratch("areas_arf");
+    const fs::path& dir = scratch.path();
     fs::path file = dir / "hydzuv.arf";
     const std::vector<PredefinedArea> areas = {gulf(), aleutians(), {"empty", false, {}}};
     write_area_polygon_file(file, areas);
-    EXPECT_EQ(file_text(file).substr(0, 44), "hydzuv01           4\r\n 30.500 -90.250\r\n 30.5");
+    EXPECT_EQ(file_bytes(file).substr(0, 44), "hydzuv01           4\r\n 30.500 -90.250\r\n 30.5");
     EXPECT_EQ(read_area_polygon_file(file), areas);
 
     PredefinedArea found;
@@ -68,11 +49,11 @@ TEST(AreaFiles, PolygonFileRoundTrip) {
     EXPECT_EQ(found.count_word(), -3);
     EXPECT_FALSE(find_predefined_area(file, "hydzuv03", found));
     EXPECT_FALSE(find_predefined_area(file, "hydzuv0", found));  // keys compare in 8 columns
-    fs::remove_all(dir);
 }
 
 TEST(AreaFiles, AreaListRoundTripAndStreamingWriter) {
-    fs::path dir = temp_folder("are");
+    const TempDir scratch("areas_are");
+    const fs::path& dir = scratch.path();
     AreaList list{aleutians(), 20240315, {17, 1, 99999}};
     write_area_list(dir / "a.are", list);
     EXPECT_EQ(read_area_list(dir / "a.are"), list);
@@ -80,8 +61,8 @@ TEST(AreaFiles, AreaListRoundTripAndStreamingWriter) {
     AreaListWriter writer(dir / "b.are", aleutians(), 20240315);
     for (int32_t location : list.locations) writer.add_location(location);
     writer.close();
-    EXPECT_EQ(file_text(dir / "b.are"), file_text(dir / "a.are"));
-    EXPECT_EQ(file_text(dir / "b.are"),
+    EXPECT_EQ(file_bytes(dir / "b.are"), file_bytes(dir / "a.are"));
+    EXPECT_EQ(file_bytes(dir / "b.are"),
               "hydzuv02 20240315 -3\r\n 55.000 170.000\r\n 55.000 190.000\r\n 50.000 190.000\r\n"
               "     17\r\n      1\r\n  99999\r\n");
 
@@ -89,21 +70,21 @@ TEST(AreaFiles, AreaListRoundTripAndStreamingWriter) {
     AreaList none{gulf(), 20240101, {}};
     write_area_list(dir / "c.are", none);
     EXPECT_TRUE(read_area_list(dir / "c.are").locations.empty());
-    fs::remove_all(dir);
 }
 
 TEST(AreaFiles, LinesWithoutPointAndLfEnds) {
-    fs::path dir = temp_folder("lf");
+    const TempDir scratch("areas_lf");
+    const fs::path& dir = scratch.path();
     // F7.3 input: digits without a point carry three implied decimals.
-    put_text(dir / "x.arf", "area0001          2\n  12500 -45000\n 13.000 -46.000\n");
+    write_bytes(dir / "x.arf", "area0001          2\n  12500 -45000\n 13.000 -46.000\n");
     std::vector<PredefinedArea> areas = read_area_polygon_file(dir / "x.arf");
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas[0].vertices[0], (AreaVertex{12.5, -45.0}));
-    fs::remove_all(dir);
 }
 
 TEST(AreaFiles, DamagedFilesGiveFormatError) {
-    fs::path dir = temp_folder("bad");
+    const TempDir scratch("areas_bad");
+    const fs::path& dir = scratch.path();
     struct Case {
         const char* name;
         const char* text;
@@ -123,7 +104,7 @@ TEST(AreaFiles, DamagedFilesGiveFormatError) {
     };
     for (const Case& c : cases) {
         fs::path file = dir / "bad.txt";
-        put_text(file, c.text);
+        write_bytes(file, c.text);
         if (c.area_list) {
             EXPECT_THROW(read_area_list(file), FormatError) << c.name;
         } else {
@@ -133,8 +114,8 @@ TEST(AreaFiles, DamagedFilesGiveFormatError) {
     EXPECT_THROW(read_area_list(dir / "missing.are"), FormatError);
 
     // The streaming reader gives the areas before a damaged one.
-    put_text(dir / "part.arf",
-             "hydzuv01           1\r\n 30.500 -90.250\r\nhydzuv02          99\r\n");
+    write_bytes(dir / "part.arf",
+                "hydzuv01           1\r\n 30.500 -90.250\r\nhydzuv02          99\r\n");
     AreaPolygonReader reader(dir / "part.arf");
     PredefinedArea area;
     ASSERT_TRUE(reader.next(area));
@@ -145,5 +126,4 @@ TEST(AreaFiles, DamagedFilesGiveFormatError) {
     } catch (const FormatError& e) {
         EXPECT_NE(std::string(e.what()).find("part.arf: line 3"), std::string::npos) << e.what();
     }
-    fs::remove_all(dir);
 }

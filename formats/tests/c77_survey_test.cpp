@@ -1,31 +1,21 @@
 #include "formats/c77_survey.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class C77SurveyFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_c77_survey_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
+class C77SurveyFiles : public ScratchFolderTest {};
 
 // A record with a value other than the missing one in every field.
 MGD77_VALUES full_record(int i) {

@@ -1,7 +1,6 @@
 #include "formats/carter_tables.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -10,26 +9,17 @@
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
 const fs::path kRefData = fs::path(TAMVOK_SOURCE) / "sampledata" / "refdata";
 
-class CarterTablesFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_carter_tables_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
+class CarterTablesFiles : public ScratchFolderTest {};
 
 const CARTER_TABLES& real_tables() {
     static const CARTER_TABLES tables = read_carter_tables(kRefData);

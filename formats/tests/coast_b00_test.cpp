@@ -1,7 +1,6 @@
 #include "formats/coast_b00.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,26 +8,17 @@
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
 const fs::path kRefData = fs::path(TAMVOK_SOURCE) / "sampledata" / "refdata";
 
-class CoastB00Files : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_coast_b00_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
+class CoastB00Files : public ScratchFolderTest {};
 
 // Two small blocks: a line of three points and two lines in one block.
 std::vector<CoastB00Block> small_blocks() {

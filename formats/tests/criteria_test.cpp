@@ -1,36 +1,18 @@
 #include "formats/criteria.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+
+#include "platform/tests/test_files.h"
 
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 using namespace tamvok::formats;
 using G = CriteriaGroup;
 
 namespace {
-
-fs::path temp_folder(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tamvok_cri_" + name + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put_text(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // Joins lines with CR LF after each.
 std::string crlf(std::initializer_list<const char*> lines) {
@@ -224,19 +206,20 @@ std::vector<WriteCase> write_cases() {
 }  // namespace
 
 TEST(CriteriaWrite, WritesExactlyTheFrontEndBytes) {
-    fs::path dir = temp_folder("write");
+    const TempDir scratch("cri_write");
+    const fs::path& dir = scratch.path();
     for (const WriteCase& c : write_cases()) {
         TSearchCriteria criteria = c.make();
         EXPECT_EQ(format_criteria(criteria), c.expected) << c.name;
         fs::path file = dir / criteria_file_name(criteria.search_key);
         write_criteria(file, criteria);
-        EXPECT_EQ(file_text(file), c.expected) << c.name;
+        EXPECT_EQ(file_bytes(file), c.expected) << c.name;
     }
-    fs::remove_all(dir);
 }
 
 TEST(CriteriaRead, ReadsBackWhatWasWritten) {
-    fs::path dir = temp_folder("read");
+    const TempDir scratch("cri_read");
+    const fs::path& dir = scratch.path();
     for (const WriteCase& c : write_cases()) {
         TSearchCriteria criteria = c.make();
         fs::path file = dir / "k.cri";
@@ -252,7 +235,6 @@ TEST(CriteriaRead, ReadsBackWhatWasWritten) {
         // Written again from what was read, the file is the same.
         EXPECT_EQ(format_criteria(read_criteria(file)), c.expected) << c.name;
     }
-    fs::remove_all(dir);
 }
 
 TEST(CriteriaRead, ColumnsCodesAndTerminatorsAsTheWorkersReadThem) {
@@ -367,7 +349,8 @@ TEST(CriteriaRead, NewAndClearedCriteria) {
 }
 
 TEST(CriteriaRead, DamagedFilesGiveFormatError) {
-    fs::path dir = temp_folder("bad");
+    const TempDir scratch("cri_bad");
+    const fs::path& dir = scratch.path();
     const std::string head = crlf({"+KEY", "K1", "+TITLE: ", "t", "+DATABASE: ", "trkrux:x"});
     struct Case {
         const char* name;
@@ -391,7 +374,7 @@ TEST(CriteriaRead, DamagedFilesGiveFormatError) {
         {"classification codes cut", head + crlf({"+CLSMETA CODES: ", "*", "Any|", "*"})},
     };
     for (const Case& c : cases) {
-        put_text(dir / "bad.cri", c.text);
+        write_bytes(dir / "bad.cri", c.text);
         EXPECT_THROW(read_criteria(dir / "bad.cri"), FormatError) << c.name;
     }
     EXPECT_THROW(read_criteria(dir / "missing.cri"), FormatError);
@@ -402,7 +385,7 @@ TEST(CriteriaRead, DamagedFilesGiveFormatError) {
         const char* code;
     } codes[] = {{"+ERROR IN CRITERIA", "ERRO"}, {"-BOGUS GROUP", "BOGU"}, {"", "    "}};
     for (const CodeCase& c : codes) {
-        put_text(dir / "code.cri", head + crlf({"+YEAR OF SURVEY: ", "1990-2000", c.line}));
+        write_bytes(dir / "code.cri", head + crlf({"+YEAR OF SURVEY: ", "1990-2000", c.line}));
         try {
             read_criteria(dir / "code.cri");
             ADD_FAILURE() << c.line;
@@ -414,7 +397,6 @@ TEST(CriteriaRead, DamagedFilesGiveFormatError) {
                 << e.what();
         }
     }
-    fs::remove_all(dir);
 }
 
 TEST(CriteriaRead, DetailsKeepEachIdGroupsOwnList) {

@@ -1,40 +1,21 @@
 #include "formats/feature_codes.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class FeatureCodesFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_feature_codes_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
-
-void put_text_file(const fs::path& path, const std::string& text) {
-    write_file_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-std::string text_of(const fs::path& path) {
-    std::vector<uint8_t> bytes = read_file_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+class FeatureCodesFiles : public ScratchFolderTest {};
 
 const std::string kPoint(TCartoCodeRec::kPointFeature);
 const std::string kLine(TCartoCodeRec::kLineFeature);
@@ -102,14 +83,14 @@ TEST_F(FeatureCodesFiles, RoundTripWithCrLf) {
     };
     const fs::path path = folder_ / "zerize.ccd";
     write_feature_codes(path, table);
-    EXPECT_EQ(text_of(path),
+    EXPECT_EQ(file_bytes(path),
               "711 Sounding\r\n 12 Submarine cable (line feature)\r\n505 Rock awash\r\n"
               " -7 Shoreline(line feature)\r\n  1 \r\n");
     EXPECT_EQ(read_feature_codes(path), table);
 }
 
 TEST_F(FeatureCodesFiles, ReadsLfLines) {
-    put_text_file(folder_ / "zerize.ccd", "711 Sounding\n 12 Cable (LINE FEATURE)\n505 Rock");
+    write_bytes(folder_ / "zerize.ccd", "711 Sounding\n 12 Cable (LINE FEATURE)\n505 Rock");
     std::vector<TCartoCodeRec> table = read_feature_codes(folder_ / "zerize.ccd");
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[1], (TCartoCodeRec{12, kLine, "Cable "}));
@@ -127,18 +108,18 @@ TEST_F(FeatureCodesFiles, DamagedTables) {
         {"a trailing empty line", "711 Sounding\r\n\r\n"},
     };
     for (const Case& c : cases) {
-        put_text_file(folder_ / "zerize.ccd", c.text);
+        write_bytes(folder_ / "zerize.ccd", c.text);
         EXPECT_THROW(read_feature_codes(folder_ / "zerize.ccd"), FormatError) << c.what;
     }
     try {
-        put_text_file(folder_ / "zerize.ccd", "711 Sounding\r\nabc Rock\r\n");
+        write_bytes(folder_ / "zerize.ccd", "711 Sounding\r\nabc Rock\r\n");
         read_feature_codes(folder_ / "zerize.ccd");
         FAIL();
     } catch (const FormatError& e) {
         EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
     }
     EXPECT_THROW(read_feature_codes(folder_ / "missing.ccd"), FormatError);
-    put_text_file(folder_ / "empty.ccd", "");
+    write_bytes(folder_ / "empty.ccd", "");
     EXPECT_TRUE(read_feature_codes(folder_ / "empty.ccd").empty());
 }
 

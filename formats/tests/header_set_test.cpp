@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,24 +12,15 @@
 #include "formats/binary.h"
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class HeaderSetFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tamvok_hdr_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+class HeaderSetFiles : public ScratchFolderTest {};
 
 // A header whose lines carry the survey id, Vask number, some text and the line numbers.
 HEADER_RECORD_SET sample_header(const std::string& survey, const std::string& vask, int salt) {
@@ -43,15 +33,6 @@ HEADER_RECORD_SET sample_header(const std::string& survey, const std::string& va
     set_field(h, header_fields::kSurveyId, survey);
     set_field(h, header_fields::kVaskNumber, vask);
     return h;
-}
-
-std::string file_text(const fs::path& p) {
-    std::vector<uint8_t> b = read_file_bytes(p);
-    return std::string(b.begin(), b.end());
-}
-
-void put_file_text(const fs::path& p, const std::string& s) {
-    write_file_bytes(p, std::vector<uint8_t>(s.begin(), s.end()));
 }
 
 }  // namespace
@@ -142,10 +123,10 @@ TEST_F(HeaderSetFiles, WriteAndReadBack) {
     std::vector<HEADER_RECORD_SET> headers = {sample_header("SURV0001", "VASK0001", 1),
                                               sample_header("SURV0002", "VASK0002", 2),
                                               sample_header("SURV0003", "VASK0003", 3)};
-    fs::path p = dir_ / "KEY.h93";
+    fs::path p = folder_ / "KEY.h93";
     write_header_file(p, headers);
     // Three surveys of 1968 bytes, every line 80 characters and CR LF.
-    std::string bytes = file_text(p);
+    std::string bytes = file_bytes(p);
     ASSERT_EQ(bytes.size(), 5904u);
     for (size_t r = 0; r < 72; ++r) {
         EXPECT_EQ(bytes.substr(r * 82 + 80, 2), "\r\n") << r;
@@ -159,15 +140,15 @@ TEST_F(HeaderSetFiles, WriteAndReadBack) {
     EXPECT_EQ(read_header_at(p, 3), headers[2]);
 
     // A writer that goes survey by survey gives the same bytes.
-    fs::path q = dir_ / "KEY2.h93";
+    fs::path q = folder_ / "KEY2.h93";
     HeaderFileWriter w(q);
     for (const HEADER_RECORD_SET& h : headers) w.write(h);
     w.close();
     EXPECT_EQ(w.surveys_written(), 3);
-    EXPECT_EQ(file_text(q), bytes);
+    EXPECT_EQ(file_bytes(q), bytes);
 
     // An empty header file.
-    fs::path e = dir_ / "EMPTY.h77";
+    fs::path e = folder_ / "EMPTY.h77";
     write_header_file(e, {});
     EXPECT_EQ(fs::file_size(e), 0u);
     EXPECT_TRUE(read_header_file(e).empty());
@@ -177,27 +158,27 @@ TEST_F(HeaderSetFiles, ReadsLineFeedFilesAndShortLines) {
     HEADER_RECORD_SET h = sample_header("LF000001", "VLF00001", 9);
     std::string text;
     for (const std::string& l : h.lines) text += l + "\n";
-    fs::path p = dir_ / "lf.h04";
-    put_file_text(p, text);
+    fs::path p = folder_ / "lf.h04";
+    write_bytes(p, text);
     EXPECT_EQ(read_header_file(p), std::vector<HEADER_RECORD_SET>{h});
     // Lines without their trailing blanks read blank-padded.
     std::string trimmed;
     for (const std::string& l : h.lines) trimmed += std::string(trim_right(l)) + "\r\n";
-    put_file_text(p, trimmed);
+    write_bytes(p, trimmed);
     EXPECT_EQ(read_header_file(p), std::vector<HEADER_RECORD_SET>{h});
 }
 
 TEST_F(HeaderSetFiles, RewritesALineInPlace) {
     std::vector<HEADER_RECORD_SET> headers = {sample_header("S1", "V1", 1),
                                               sample_header("S2", "V2", 2)};
-    fs::path p = dir_ / "K.h93";
+    fs::path p = folder_ / "K.h93";
     write_header_file(p, headers);
-    std::string before = file_text(p);
+    std::string before = file_bytes(p);
     HEADER_RECORD_SET changed = headers[1];
     set_field(changed, header_fields::hyd93::kRecordsDatumCode, "ZUV31");
     set_field(changed, header_fields::hyd93::kRecordsDatumName, "NORTH AMERICAN 1983");
     rewrite_header_line(p, 2, 7, changed.line(7));
-    std::string after = file_text(p);
+    std::string after = file_bytes(p);
     ASSERT_EQ(after.size(), before.size());
     const size_t at = (24 + 6) * 82;  // record 24 (n-1) + 7
     EXPECT_EQ(after.substr(0, at), before.substr(0, at));
@@ -208,13 +189,13 @@ TEST_F(HeaderSetFiles, RewritesALineInPlace) {
 
 TEST_F(HeaderSetFiles, DamagedFilesAreReported) {
     HEADER_RECORD_SET h = sample_header("S1", "V1", 1);
-    fs::path good = dir_ / "good.h77";
+    fs::path good = folder_ / "good.h77";
     write_header_file(good, {h, h});
-    std::string bytes = file_text(good);
-    fs::path lf = dir_ / "lf.h77";
+    std::string bytes = file_bytes(good);
+    fs::path lf = folder_ / "lf.h77";
     std::string lf_text;
     for (const std::string& l : h.lines) lf_text += l + "\n";
-    put_file_text(lf, lf_text);
+    write_bytes(lf, lf_text);
 
     struct Case {
         const char* name;
@@ -238,11 +219,11 @@ TEST_F(HeaderSetFiles, DamagedFilesAreReported) {
          [](const fs::path& p) { rewrite_header_line(p, 1, 7, "X"); }},
     };
     for (const Case& c : cases) {
-        fs::path p = dir_ / "damaged.h77";
-        put_file_text(p, c.content);
+        fs::path p = folder_ / "damaged.h77";
+        write_bytes(p, c.content);
         EXPECT_THROW(c.action(p), FormatError) << c.name;
     }
-    EXPECT_THROW(read_header_file(dir_ / "missing.h77"), FormatError);
+    EXPECT_THROW(read_header_file(folder_ / "missing.h77"), FormatError);
 }
 
 TEST(HeaderSetFlat, ParameterSummary) {
@@ -288,17 +269,17 @@ TEST_F(HeaderSetFiles, FlatFileRoundTrip) {
     EXPECT_EQ(extra.substr(2000, 7), "      3");
     EXPECT_EQ(extra.substr(2119, 7), "  17003");
 
-    fs::path p = dir_ / "K.hdr";
+    fs::path p = folder_ / "K.hdr";
     write_flat_header_file(p, lines);
-    std::string bytes = file_text(p);
+    std::string bytes = file_bytes(p);
     EXPECT_EQ(bytes.size(), 1922u + 2128u);
     EXPECT_EQ(bytes.substr(1920, 2), "\r\n");
     EXPECT_EQ(read_flat_header_file(p), lines);
 
-    put_file_text(p, plain + "\r\n" + extra.substr(0, 2000) + "\r\n");
+    write_bytes(p, plain + "\r\n" + extra.substr(0, 2000) + "\r\n");
     EXPECT_THROW(read_flat_header_file(p), FormatError);
     std::string bad = extra;
     bad.replace(2000, 7, "  12x45");
-    put_file_text(p, bad + "\r\n");
+    write_bytes(p, bad + "\r\n");
     EXPECT_THROW(read_flat_header_file(p), FormatError);
 }

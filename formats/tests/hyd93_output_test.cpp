@@ -1,7 +1,6 @@
 #include "formats/hyd93_output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -10,24 +9,15 @@
 #include "formats/binary.h"
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class Hyd93OutputFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_hyd93_output_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
+class Hyd93OutputFiles : public ScratchFolderTest {};
 
 HYD93_ASCII_RECORD record(std::string id, int32_t lat, int32_t lon, int32_t depth, int16_t digit,
                           int16_t carto) {
@@ -39,11 +29,6 @@ HYD93_ASCII_RECORD record(std::string id, int32_t lat, int32_t lon, int32_t dept
     r.water_level = digit;
     r.carto_code = carto;
     return r;
-}
-
-std::string file_text(const fs::path& path) {
-    std::vector<uint8_t> bytes = read_file_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 const std::string kAll = "111111111111111111111111";
@@ -150,7 +135,7 @@ TEST_F(Hyd93OutputFiles, AsciiFilesRoundTripInEveryForm) {
             const fs::path path = folder_ / "out.a93";
             write_hyd93_ascii_file(path, records, style, fields);
             const Hyd93Mask mask = Hyd93Mask::from_fields(fields);
-            const std::string text = file_text(path);
+            const std::string text = file_bytes(path);
             EXPECT_EQ(text.size(), records.size() * (static_cast<size_t>(mask.width()) + 2));
             std::vector<HYD93_ASCII_RECORD> back = read_hyd93_ascii_file(path, fields);
             ASSERT_EQ(back.size(), records.size());

@@ -1,7 +1,6 @@
 #include "formats/hyd_inventory.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,25 +10,16 @@
 #include "formats/binary.h"
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace hy = tamvok::formats::hyd;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class HydInventoryFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tamvok_hydinv_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+class HydInventoryFiles : public ScratchFolderTest {};
 
 // A survey entry with every field set; platform goes to header line 2 columns 19-39.
 hy::INV_SURVEY_ENTRY make_entry(const std::string& number, const std::string& survey,
@@ -81,10 +71,6 @@ hy::Inventory sample_inventory() {
     };
     hy::link_entries(inv, hy::Order::ByNumber);
     return inv;
-}
-
-std::vector<uint8_t> bytes_of(const fs::path& p) {
-    return read_file_bytes(p);
 }
 
 void put_i32_at(std::vector<uint8_t>& b, size_t offset, int32_t v) {
@@ -198,9 +184,9 @@ TEST(HydInventory, StartWordsTellWhetherTheOrdersAgree) {
 
 TEST_F(HydInventoryFiles, WritesTheLayout) {
     hy::Inventory inv = sample_inventory();
-    fs::path p = dir_ / "hydzuv.inv";
+    fs::path p = folder_ / "hydzuv.inv";
     hy::write_inventory(p, inv);
-    std::vector<uint8_t> b = bytes_of(p);
+    std::vector<uint8_t> b = read_file_bytes(p);
     ASSERT_EQ(b.size(), static_cast<size_t>(inv.header.loceof - 1) * 12);
     // Header run of 20 bytes, the rest of record 2 zero.
     EXPECT_EQ(get_i32(&b[0]), inv.header.loceof);
@@ -240,13 +226,13 @@ TEST_F(HydInventoryFiles, RoundTrip) {
         if (kind == hy::Kind::Wyk) {
             for (auto& e : inv.entries) e.database_code = "WYK ";
         }
-        fs::path p = dir_ / "round.inv";
+        fs::path p = folder_ / "round.inv";
         hy::write_inventory(p, inv);
         EXPECT_EQ(hy::read_inventory(p, kind), inv);
     }
     hy::Inventory empty;
     hy::link_entries(empty, hy::Order::ByNumber);
-    fs::path p = dir_ / "empty.inv";
+    fs::path p = folder_ / "empty.inv";
     hy::write_inventory(p, empty);
     EXPECT_EQ(fs::file_size(p), 24u);
     EXPECT_EQ(hy::read_inventory(p, hy::Kind::Hydrographic), empty);
@@ -254,7 +240,7 @@ TEST_F(HydInventoryFiles, RoundTrip) {
 
 TEST_F(HydInventoryFiles, ReadsFieldsAtALocation) {
     hy::Inventory inv = sample_inventory();
-    fs::path p = dir_ / "hydzuv.inv";
+    fs::path p = folder_ / "hydzuv.inv";
     hy::write_inventory(p, inv);
     hy::InventoryReader r(p, hy::Kind::Hydrographic);
     EXPECT_EQ(r.header(), inv.header);
@@ -314,7 +300,7 @@ TEST_F(HydInventoryFiles, WykHeaderRunOf16Bytes) {
     inv.header.loc1stship = 0;
     hy::link_entries(inv, hy::Order::ByNumber);
     inv.header.loc1stship = 12345;  // beyond the 16 bytes the Wyk search reads
-    fs::path p = dir_ / "wykrux.inv";
+    fs::path p = folder_ / "wykrux.inv";
     hy::write_inventory(p, inv);
     hy::InventoryReader sixteen(p, hy::Kind::Wyk);
     EXPECT_EQ(sixteen.header().loc1stship, 0);
@@ -324,9 +310,9 @@ TEST_F(HydInventoryFiles, WykHeaderRunOf16Bytes) {
 
 TEST_F(HydInventoryFiles, DamagedInventories) {
     hy::Inventory inv = sample_inventory();
-    fs::path good = dir_ / "good.inv";
+    fs::path good = folder_ / "good.inv";
     hy::write_inventory(good, inv);
-    const std::vector<uint8_t> bytes = bytes_of(good);
+    const std::vector<uint8_t> bytes = read_file_bytes(good);
     const std::vector<int32_t> locs = hy::lay_out(inv.entries);
     const int32_t loc = locs[0];
 
@@ -395,17 +381,17 @@ TEST_F(HydInventoryFiles, DamagedInventories) {
     for (const Case& c : cases) {
         Bytes b = bytes;
         c.damage(b);
-        fs::path p = dir_ / "damaged.inv";
+        fs::path p = folder_ / "damaged.inv";
         write_file_bytes(p, b);
         EXPECT_THROW(c.action(p), FormatError) << c.name;
     }
-    EXPECT_THROW(hy::InventoryReader(dir_ / "missing.inv", hy::Kind::Hydrographic), FormatError);
+    EXPECT_THROW(hy::InventoryReader(folder_ / "missing.inv", hy::Kind::Hydrographic), FormatError);
 
     // Another version is opened without checks; the caller refuses it by its own message.
     Bytes other = bytes;
     put_i32_at(other, 12, 40);
     put_i32_at(other, 0, 99999999);
-    fs::path p = dir_ / "v40.inv";
+    fs::path p = folder_ / "v40.inv";
     write_file_bytes(p, other);
     hy::InventoryReader r(p, hy::Kind::Hydrographic);
     EXPECT_EQ(r.header().Version, 40);
@@ -423,7 +409,7 @@ TEST(HydInventory, KindsOfDatabaseIds) {
 
 TEST_F(HydInventoryFiles, ReadsTheSameFromMemory) {
     hy::Inventory inv = sample_inventory();
-    fs::path p = dir_ / "memory.inv";
+    fs::path p = folder_ / "memory.inv";
     hy::write_inventory(p, inv);
     hy::InventoryReader r(p, hy::Kind::Hydrographic);
     r.load_into_memory();

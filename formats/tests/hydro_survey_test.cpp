@@ -1,31 +1,21 @@
 #include "formats/hydro_survey.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class HydroSurveyFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_hydro_survey_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
+class HydroSurveyFiles : public ScratchFolderTest {};
 
 const std::vector<B93_RECORD> kB93Records = {
     {12345678, -1, 999999, 3711},

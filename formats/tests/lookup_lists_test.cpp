@@ -1,39 +1,17 @@
 #include "formats/lookup_lists.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 using namespace tamvok::formats;
 
-namespace {
-
-fs::path temp_folder(const std::string& name) {
-    fs::path dir =
-        fs::temp_directory_path() / ("tamvok_lists_" + name + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put_text(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(LookupLists, LinesOfEveryKind) {
     struct Case {
@@ -64,7 +42,8 @@ TEST(LookupLists, LinesOfEveryKind) {
 }
 
 TEST(LookupLists, RoundTripOfEveryKind) {
-    fs::path dir = temp_folder("round");
+    const TempDir scratch("lists_round");
+    const fs::path& dir = scratch.path();
     const CodeListLayout layouts[] = {kCoverageCodeList,       kCountryCodeList,
                                       kHydHorizontalDatumList, kHydVerticalDatumList,
                                       kWykHorizontalDatumList, kWykSoundingDatumList};
@@ -75,21 +54,21 @@ TEST(LookupLists, RoundTripOfEveryKind) {
         fs::path file = dir / code_list_file_name("wykrux", layout.extension);
         write_code_list(file, layout, list);
         EXPECT_EQ(read_code_list(file, layout), list) << layout.extension;
-        EXPECT_EQ(file_text(file).substr(file_text(file).size() - 2), "\r\n");
+        EXPECT_EQ(file_bytes(file).substr(file_bytes(file).size() - 2), "\r\n");
     }
-    fs::remove_all(dir);
 }
 
 TEST(LookupLists, CoverageCodesAsTheListingsAndTheDialogsTakeThem) {
-    fs::path dir = temp_folder("cod");
+    const TempDir scratch("lists_cod");
+    const fs::path& dir = scratch.path();
     fs::path file = dir / "wykrux.cod";
     // LF line ends, a sub-code line, and a line after the terminator that is not read.
-    put_text(file,
-             "AB   ATLANTIC BIGHT\n"
-             "AB01 ATLANTIC SUB AREA\n"
-             "CD   CORAL DEEP AREA WITH A VERY LONG NAME\n"
-             "ZZ   UNKNOWN COVERAGE\n"
-             "EF   AFTER THE END\n");
+    write_bytes(file,
+                "AB   ATLANTIC BIGHT\n"
+                "AB01 ATLANTIC SUB AREA\n"
+                "CD   CORAL DEEP AREA WITH A VERY LONG NAME\n"
+                "ZZ   UNKNOWN COVERAGE\n"
+                "EF   AFTER THE END\n");
     CodeList list = read_code_list(file, kCoverageCodeList);
     ASSERT_EQ(list.entries.size(), 3u);
     ASSERT_TRUE(list.terminator);
@@ -113,7 +92,6 @@ TEST(LookupLists, CoverageCodesAsTheListingsAndTheDialogsTakeThem) {
     CodeList open = list;
     open.terminator.reset();
     EXPECT_EQ(coverage_name(open, "XY"), std::string(24, ' '));
-    fs::remove_all(dir);
 }
 
 TEST(LookupLists, VexmoldLookupKeepsUnknownCodes) {
@@ -141,20 +119,20 @@ TEST(LookupLists, DatumLayoutsByDatabase) {
 }
 
 TEST(LookupLists, PlainListsToTheEndOfTheFile) {
-    fs::path dir = temp_folder("plain");
+    const TempDir scratch("lists_plain");
+    const fs::path& dir = scratch.path();
     const std::vector<std::string> institutions = {"SCRIPPS INST OCEANOGRAPHY", "LAMONT-DOHERTY",
                                                    "WOODS HOLE"};
     fs::path cin = dir / code_list_file_name("trkrux", kInstitutionListExtension);
     write_plain_list(cin, institutions);
-    EXPECT_EQ(file_text(cin), "SCRIPPS INST OCEANOGRAPHY\r\nLAMONT-DOHERTY\r\nWOODS HOLE\r\n");
+    EXPECT_EQ(file_bytes(cin), "SCRIPPS INST OCEANOGRAPHY\r\nLAMONT-DOHERTY\r\nWOODS HOLE\r\n");
     EXPECT_EQ(read_plain_list(cin), institutions);
 
     fs::path cpl = dir / "hydzuv.cpl";
-    put_text(cpl, "RAINIER\nFAIRWEATHER\nTHOMAS JEFFERSON");  // no line end at the end
+    write_bytes(cpl, "RAINIER\nFAIRWEATHER\nTHOMAS JEFFERSON");  // no line end at the end
     EXPECT_EQ(read_plain_list(cpl),
               (std::vector<std::string>{"RAINIER", "FAIRWEATHER", "THOMAS JEFFERSON"}));
 
     EXPECT_THROW(read_plain_list(dir / "missing.cin"), FormatError);
     EXPECT_THROW(read_code_list(dir / "missing.cod", kCoverageCodeList), FormatError);
-    fs::remove_all(dir);
 }

@@ -1,6 +1,5 @@
 // Rewriting the datum of a written .mif: only the "Coordsys" line changes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,31 +7,16 @@
 #include "formats/binary.h"
 #include "formats/format_error.h"
 #include "formats/mapinfo_output.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class MapInfoOutputDatum : public ::testing::Test {
+class MapInfoOutputDatum : public ScratchFolderTest {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_mapinfo_datum_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string bytes(const fs::path& path) {
-        const std::vector<uint8_t> b = read_file_bytes(path);
-        return std::string(b.begin(), b.end());
-    }
-    void put(const fs::path& path, const std::string& text) {
-        write_file_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-    fs::path folder_;
 };
 
 TEST_F(MapInfoOutputDatum, OnlyTheDatumLineChanges) {
@@ -48,8 +32,8 @@ TEST_F(MapInfoOutputDatum, OnlyTheDatumLineChanges) {
         writer.write(p);
         writer.close();
     }
-    const std::string before = bytes(folder_ / "out.mif");
-    const std::string mid_before = bytes(mid);
+    const std::string before = file_bytes(folder_ / "out.mif");
+    const std::string mid_before = file_bytes(mid);
     struct Case {
         int datum;
         std::string line;
@@ -64,11 +48,11 @@ TEST_F(MapInfoOutputDatum, OnlyTheDatumLineChanges) {
         const size_t at = expected.find("Coordsys Earth Projection 1,104\r\n");
         ASSERT_NE(at, std::string::npos);
         expected.replace(at, std::string("Coordsys Earth Projection 1,104").size(), c.line);
-        EXPECT_EQ(bytes(folder_ / "out.mif"), expected) << c.datum;
+        EXPECT_EQ(file_bytes(folder_ / "out.mif"), expected) << c.datum;
         EXPECT_EQ(read_mapinfo_pair(mid, MapInfoLayout::kHydrographic, std::nullopt).datum,
                   c.datum);
     }
-    EXPECT_EQ(bytes(mid), mid_before);
+    EXPECT_EQ(file_bytes(mid), mid_before);
     EXPECT_FALSE(fs::exists(folder_ / "out.mif.tmp"));
 }
 
@@ -79,9 +63,9 @@ TEST_F(MapInfoOutputDatum, AFileWithoutTheDatumLineIsRefused) {
         "Version 300\r\nCharset \"WindowsLatin1\"\r\nDelimiter \",\"\r\nIndex 3\r\nColumns 9\r\n",
     };
     for (const std::string& text : texts) {
-        put(folder_ / "bad.mif", text);
+        write_bytes(folder_ / "bad.mif", text);
         EXPECT_THROW(rewrite_mif_datum(folder_ / "bad.mif", kMapInfoNad83), FormatError);
-        EXPECT_EQ(bytes(folder_ / "bad.mif"), text);
+        EXPECT_EQ(file_bytes(folder_ / "bad.mif"), text);
     }
     EXPECT_THROW(rewrite_mif_datum(folder_ / "missing.mif", kMapInfoNad83), FormatError);
 }

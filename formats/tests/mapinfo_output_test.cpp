@@ -1,7 +1,6 @@
 #include "formats/mapinfo_output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,40 +11,16 @@
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_programs.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 using L = MapInfoLayout;
 
 namespace {
 
-class MapInfoOutputFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_mapinfo_output_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
-
-std::vector<std::string> lines_of(const fs::path& path) {
-    return read_text_lines(path);
-}
-
-std::optional<std::string> run(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    if (pclose(pipe) != 0) return std::nullopt;
-    return out;
-}
+class MapInfoOutputFiles : public ScratchFolderTest {};
 
 MGD77_VALUES trackline_point() {
     MGD77_VALUES v;
@@ -223,14 +198,15 @@ TEST_F(MapInfoOutputFiles, EveryLayoutRoundTrips) {
 }
 
 TEST_F(MapInfoOutputFiles, GdalReadsEveryLayout) {
-    if (!run("ogrinfo --version >/dev/null 2>&1")) GTEST_SKIP() << "ogrinfo (gdal-bin) is missing";
+    if (!run_command("ogrinfo --version >/dev/null 2>&1"))
+        GTEST_SKIP() << "ogrinfo (gdal-bin) is missing";
     for (const LayoutCase& c : layout_cases()) {
         const fs::path mid = folder_ / "layout.mid";
         MapInfoWriter writer(mid, c.layout, c.value, kMapInfoNad27);
         for (const MIDMIF_POINT& p : c.points) writer.write(p);
         writer.close();
         const std::optional<std::string> summary =
-            run("ogrinfo -ro -al -so '" + writer.mif_path().string() + "' 2>&1");
+            run_command("ogrinfo -ro -al -so '" + writer.mif_path().string() + "' 2>&1");
         ASSERT_TRUE(summary);
         EXPECT_NE(summary->find("Feature Count: " + std::to_string(c.points.size())),
                   std::string::npos)
@@ -242,7 +218,7 @@ TEST_F(MapInfoOutputFiles, GdalReadsEveryLayout) {
         }
         // Every feature carries its point and fields as written.
         const std::optional<std::string> features =
-            run("ogrinfo -ro -al -q '" + writer.mif_path().string() + "' 2>&1");
+            run_command("ogrinfo -ro -al -q '" + writer.mif_path().string() + "' 2>&1");
         ASSERT_TRUE(features);
         EXPECT_EQ(features->find("ERROR"), std::string::npos) << *features;
         size_t count = 0;
@@ -258,7 +234,7 @@ TEST_F(MapInfoOutputFiles, GdalReadsEveryLayout) {
     writer.write(sounding(12345));
     writer.close();
     const std::optional<std::string> feature =
-        run("ogrinfo -ro -al -q '" + writer.mif_path().string() + "'");
+        run_command("ogrinfo -ro -al -q '" + writer.mif_path().string() + "'");
     ASSERT_TRUE(feature);
     EXPECT_NE(feature->find("Platform (String) = R/V SURVEYOR  NOAA      "), std::string::npos)
         << *feature;
@@ -274,15 +250,15 @@ TEST_F(MapInfoOutputFiles, PointsWithoutTheirValueAreNotWritten) {
         writer.write(mapinfo_point_from_trackline(v, TracklineValue::kFreeAir, "T", "P", "I")));
     EXPECT_EQ(writer.points_written(), 0);
     writer.close();
-    EXPECT_EQ(lines_of(folder_ / "t.mid").size(), 0u);
-    EXPECT_EQ(lines_of(folder_ / "t.mif").size(), 13u);
+    EXPECT_EQ(read_text_lines(folder_ / "t.mid").size(), 0u);
+    EXPECT_EQ(read_text_lines(folder_ / "t.mif").size(), 13u);
     // A sounding without depth is no point either.
     MapInfoWriter hydro(folder_ / "h.mid", L::kHydrographic, std::nullopt, kMapInfoNad83);
     EXPECT_FALSE(hydro.write(sounding(999999)));
     EXPECT_TRUE(hydro.write(sounding(0)));
     hydro.close();
-    EXPECT_EQ(lines_of(folder_ / "h.mid").size(), 1u);
-    EXPECT_EQ(lines_of(folder_ / "h.mif").size(), 16u + 2u);
+    EXPECT_EQ(read_text_lines(folder_ / "h.mid").size(), 1u);
+    EXPECT_EQ(read_text_lines(folder_ / "h.mif").size(), 16u + 2u);
 }
 
 TEST_F(MapInfoOutputFiles, RefusedRequests) {

@@ -1,7 +1,6 @@
 #include "formats/mgd77_record.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,25 +8,16 @@
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 using R = MGD77_DATA_RECORD;
 
 namespace {
 
-class Mgd77RecordFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_mgd77_record_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
+class Mgd77RecordFiles : public ScratchFolderTest {};
 
 // A record with every field carried.
 MGD77_VALUES full_values() {

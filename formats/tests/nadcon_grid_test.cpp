@@ -1,7 +1,6 @@
 #include "formats/nadcon_grid.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,26 +11,17 @@
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
 const fs::path kRefData = fs::path(TAMVOK_SOURCE) / "sampledata" / "refdata";
 
-class NadconGridFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_nadcon_grid_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
+class NadconGridFiles : public ScratchFolderTest {};
 
 struct Shift {
     double dphi;  // arc-seconds, positive north
@@ -56,10 +46,6 @@ std::optional<Shift> shift_at(const NadconArea& area, double lat, double lon) {
         return t1 + (t3 - t1) * x + (t2 - t1) * y + (t4 - t3 - t2 + t1) * x * y;
     };
     return Shift{surface(area.las), surface(area.los)};
-}
-
-std::vector<uint8_t> bytes_of(const fs::path& path) {
-    return read_file_bytes(path);
 }
 
 // A small grid of its own: 23 columns (the fewest the header fits), 3 rows.
@@ -181,7 +167,7 @@ TEST_F(NadconGridFiles, RealGridsRoundTripByteForByte) {
             const fs::path source = kRefData / (std::string(name.base_name) + std::string(ext));
             const fs::path copy = folder_ / source.filename();
             write_nadcon_grid(copy, read_nadcon_grid(source));
-            EXPECT_EQ(bytes_of(copy), bytes_of(source)) << source;
+            EXPECT_EQ(read_file_bytes(copy), read_file_bytes(source)) << source;
         }
     }
 }
@@ -208,7 +194,7 @@ TEST_F(NadconGridFiles, AreaRoundTrip) {
 }
 
 TEST_F(NadconGridFiles, DamagedGrids) {
-    const std::vector<uint8_t> good = bytes_of(kRefData / "prvi.las");
+    const std::vector<uint8_t> good = read_file_bytes(kRefData / "prvi.las");
     auto with_i32 = [&](size_t offset, int32_t v) {
         std::vector<uint8_t> b = good;
         put_i32(b.data() + offset, v);

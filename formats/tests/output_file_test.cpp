@@ -1,36 +1,21 @@
 #include "formats/output_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class OutputFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_output_file_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
-
-std::string file_text(const fs::path& path) {
-    std::vector<uint8_t> bytes = read_file_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+class OutputFileTest : public ScratchFolderTest {};
 
 }  // namespace
 
@@ -44,9 +29,9 @@ TEST_F(OutputFileTest, WritesLinesWithCrLfAndBytesAsGiven) {
     EXPECT_EQ(out.bytes_written(), 11u);
     out.close();
     EXPECT_FALSE(out.is_open());
-    EXPECT_EQ(file_text(path), std::string("first\r\n\x00\x01\xff"
-                                           "x",
-                                           11));
+    EXPECT_EQ(file_bytes(path), std::string("first\r\n\x00\x01\xff"
+                                            "x",
+                                            11));
 }
 
 TEST_F(OutputFileTest, ReplacesAnOlderFile) {
@@ -55,7 +40,7 @@ TEST_F(OutputFileTest, ReplacesAnOlderFile) {
     OutputFile out(path);
     out.write("new");
     out.close();
-    EXPECT_EQ(file_text(path), "new");
+    EXPECT_EQ(file_bytes(path), "new");
 }
 
 TEST_F(OutputFileTest, RefusesAFileThatCannotBeCreated) {

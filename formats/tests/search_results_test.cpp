@@ -1,37 +1,18 @@
 #include "formats/search_results.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 using namespace tamvok::formats;
 
 namespace {
-
-fs::path temp_folder(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tamvok_mgn_" + name + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put_text(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 // Columns from..to of a line.
 std::string cols(const std::string& line, int from, int to) {
@@ -252,7 +233,8 @@ TEST(SearchResults, EndAndLimitsLines) {
 }
 
 TEST(SearchResults, FilesRoundTrip) {
-    fs::path dir = temp_folder("round");
+    const TempDir scratch("mgn_round");
+    const fs::path& dir = scratch.path();
     MgnFile aro = trackline_file();
     aro.kind = MgnKind::kAro88;
     aro.header.database_id = "aro001";
@@ -275,28 +257,28 @@ TEST(SearchResults, FilesRoundTrip) {
         write_search_results(file, f);
         EXPECT_EQ(read_search_results(file), f) << f.header.database_id;
         // Every line ends in CR LF.
-        std::string text = file_text(file);
+        std::string text = file_bytes(file);
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     }
 
     // The same file read with LF line ends.
     write_search_results(dir / "h.mgn", hydro_file());
-    std::string text = file_text(dir / "h.mgn");
+    std::string text = file_bytes(dir / "h.mgn");
     std::string lf;
     for (char c : text) {
         if (c != '\r') lf += c;
     }
-    put_text(dir / "lf.mgn", lf);
+    write_bytes(dir / "lf.mgn", lf);
     EXPECT_EQ(read_search_results(dir / "lf.mgn"), hydro_file());
-    fs::remove_all(dir);
 }
 
 TEST(SearchResults, DamagedFilesGiveFormatError) {
-    fs::path dir = temp_folder("bad");
+    const TempDir scratch("mgn_bad");
+    const fs::path& dir = scratch.path();
     write_search_results(dir / "good.mgn", hydro_file());
     std::vector<std::string> good;
     {
-        std::string text = file_text(dir / "good.mgn");
+        std::string text = file_bytes(dir / "good.mgn");
         size_t at = 0;
         while (at < text.size()) {
             size_t end = text.find("\r\n", at);
@@ -335,33 +317,33 @@ TEST(SearchResults, DamagedFilesGiveFormatError) {
         {"limits not a number", with(13, 1, "abcdefg")},
     };
     for (const Case& c : cases) {
-        put_text(dir / "bad.mgn", c.text);
+        write_bytes(dir / "bad.mgn", c.text);
         EXPECT_THROW(read_search_results(dir / "bad.mgn"), FormatError) << c.name;
     }
     try {
-        put_text(dir / "bad.mgn", with(10, 18, "    x76"));
+        write_bytes(dir / "bad.mgn", with(10, 18, "    x76"));
         read_search_results(dir / "bad.mgn");
     } catch (const FormatError& e) {
         EXPECT_NE(std::string(e.what()).find("bad.mgn: line 11: columns 18-24"), std::string::npos)
             << e.what();
     }
     EXPECT_THROW(read_search_results(dir / "missing.mgn"), FormatError);
-    fs::remove_all(dir);
 }
 
 TEST(SearchResults, StreamingWriterRefusesEmptyPolygon) {
-    fs::path dir = temp_folder("writer");
+    const TempDir scratch("mgn_writer");
+    const fs::path& dir = scratch.path();
     MgnWriter writer(dir / "w.mgn", MgnKind::kHydrographic);
     writer.write_header(hydro_file().header);
     EXPECT_THROW(writer.write_polygons({MgnPolygon{}}), std::invalid_argument);
-    fs::remove_all(dir);
 }
 
 TEST(SearchResults, DirectAccessRewritesInPlace) {
-    fs::path dir = temp_folder("direct");
+    const TempDir scratch("mgn_direct");
+    const fs::path& dir = scratch.path();
     fs::path file = dir / "key.mgn";
     write_search_results(file, hydro_file());
-    const std::string before = file_text(file);
+    const std::string before = file_bytes(file);
 
     MgnDirectFile direct(file, 135);
     EXPECT_EQ(direct.record_length(), 137);
@@ -374,7 +356,7 @@ TEST(SearchResults, DirectAccessRewritesInPlace) {
     rewrite_mgn_output_datum(direct, 12, "ZUV31");
     direct.flush();
 
-    const std::string after = file_text(file);
+    const std::string after = file_bytes(file);
     ASSERT_EQ(after.size(), before.size());
     MgnFile expected = hydro_file();
     expected.header.datum = "ZUV06";
@@ -397,13 +379,13 @@ TEST(SearchResults, DirectAccessRewritesInPlace) {
     rewrite_mgn_count(tracks, 2, 45000);
     tracks.flush();
     EXPECT_EQ(read_search_results(file).surveys[0].count, 45000);
-    fs::remove_all(dir);
 }
 
 TEST(SearchResults, DirectAccessRefusesOtherLayouts) {
-    fs::path dir = temp_folder("layouts");
+    const TempDir scratch("mgn_layouts");
+    const fs::path& dir = scratch.path();
     write_search_results(dir / "h.mgn", hydro_file());
-    const std::string good = file_text(dir / "h.mgn");
+    const std::string good = file_bytes(dir / "h.mgn");
     std::string lf;
     for (char c : good) {
         if (c != '\r') lf += c;
@@ -423,12 +405,11 @@ TEST(SearchResults, DirectAccessRefusesOtherLayouts) {
         {"cut in a record", good.substr(0, 137 * 3 + 20), 135},
         {"no end line", good.substr(0, 137 * 12), 135},
         {"limits line too long", good + std::string(200, 'x') + "\r\n", 135},
-        {"ARO88 survey lines", file_text(dir / "aro.mgn"), 139},
+        {"ARO88 survey lines", file_bytes(dir / "aro.mgn"), 139},
     };
     for (const Case& c : cases) {
-        put_text(dir / "bad.mgn", c.text);
+        write_bytes(dir / "bad.mgn", c.text);
         EXPECT_THROW(MgnDirectFile(dir / "bad.mgn", c.width), FormatError) << c.name;
     }
     EXPECT_THROW(MgnDirectFile(dir / "missing.mgn", 135), FormatError);
-    fs::remove_all(dir);
 }

@@ -1,31 +1,17 @@
 #include "formats/tamvok_ini.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/tests/test_files.h"
 
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 using namespace tamvok::formats;
 using tamvok::platform::IniDocument;
 
 namespace {
-
-fs::path temp_folder(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tamvok_ini_" + name + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TamvokInstallation sample_installation() {
     TamvokInstallation inst = installation_in("/opt/tamvok");
@@ -124,11 +110,12 @@ TEST(TamvokIni, FoldersGetATrailingSlash) {
 }
 
 TEST(TamvokIni, FileRoundTrip) {
-    fs::path dir = temp_folder("round");
+    const TempDir scratch("ini_round");
+    const fs::path& dir = scratch.path();
     fs::path file = dir / "tamvok_.ini";
     const TamvokInstallation inst = sample_installation();
     write_installation_ini(file, inst);
-    std::string text = file_text(file);
+    std::string text = file_bytes(file);
     EXPECT_EQ(text.substr(0, 20), "[General]\r\nDATETIME=");
     EXPECT_NE(text.find("\r\n\r\n[Path]\r\nSETUPCD=/media/cdrom/\r\n"), std::string::npos);
     EXPECT_EQ(read_installation(IniDocument::load(file)), inst);
@@ -144,5 +131,4 @@ TEST(TamvokIni, FileRoundTrip) {
     apply_installation(doc, other);
     EXPECT_EQ(doc.get(ini::kGeneral, "VERSION"), "5.0.12");
     EXPECT_EQ(doc.get(ini::kGeneral, "EXTRA"), "1");
-    fs::remove_all(dir);
 }

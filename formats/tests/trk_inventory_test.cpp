@@ -1,7 +1,6 @@
 #include "formats/trk_inventory.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,25 +10,16 @@
 #include "formats/binary.h"
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace tk = tamvok::formats::trk;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class TrkInventoryFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tamvok_trkinv_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+class TrkInventoryFiles : public ScratchFolderTest {};
 
 tk::INV_SURVEY_ENTRY make_entry(const std::string& vask, const std::string& survey,
                                 const std::string& institution, int nav_points, int salt,
@@ -219,7 +209,7 @@ TEST(TrkInventory, NavigationTime) {
 
 TEST_F(TrkInventoryFiles, WritesTheLayout) {
     tk::Inventory inv = sample_inventory();
-    fs::path p = dir_ / "trkrux.inv";
+    fs::path p = folder_ / "trkrux.inv";
     tk::write_inventory(p, inv);
     std::vector<uint8_t> b = read_file_bytes(p);
     ASSERT_EQ(b.size(), static_cast<size_t>(inv.header.loceof - 1) * 24);
@@ -253,7 +243,7 @@ TEST_F(TrkInventoryFiles, WritesTheLayout) {
 
 TEST_F(TrkInventoryFiles, RoundTripAndFieldReads) {
     tk::Inventory inv = sample_inventory();
-    fs::path p = dir_ / "trkrux.inv";
+    fs::path p = folder_ / "trkrux.inv";
     tk::write_inventory(p, inv);
     EXPECT_EQ(tk::read_inventory(p, tk::Kind::Trackline), inv);
 
@@ -303,7 +293,7 @@ TEST_F(TrkInventoryFiles, Aro88Entries) {
     inv.entries = {make_entry("AR000002", "FLIGHT02", "", 2, 2, tk::Kind::Aro88),
                    make_entry("AR000001", "FLIGHT01", "", 0, 1, tk::Kind::Aro88)};
     tk::link_entries(inv, tk::Order::ByNumber);
-    fs::path p = dir_ / "arotst.inv";
+    fs::path p = folder_ / "arotst.inv";
     tk::write_inventory(p, inv);
     EXPECT_EQ(tk::read_inventory(p, tk::Kind::Aro88), inv);
 
@@ -330,7 +320,7 @@ TEST_F(TrkInventoryFiles, Aro88Entries) {
 
 TEST_F(TrkInventoryFiles, DamagedInventories) {
     tk::Inventory inv = sample_inventory();
-    fs::path good = dir_ / "good.inv";
+    fs::path good = folder_ / "good.inv";
     tk::write_inventory(good, inv);
     const std::vector<uint8_t> bytes = read_file_bytes(good);
     const std::vector<int32_t> locs = tk::lay_out(inv.entries);
@@ -395,7 +385,7 @@ TEST_F(TrkInventoryFiles, DamagedInventories) {
     for (const Case& c : cases) {
         Bytes b = bytes;
         c.damage(b);
-        fs::path p = dir_ / "damaged.inv";
+        fs::path p = folder_ / "damaged.inv";
         write_file_bytes(p, b);
         EXPECT_THROW(c.action(p), FormatError) << c.name;
     }

@@ -1,41 +1,22 @@
 #include "formats/volume_marker.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "formats/binary.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
 // A scratch folder of its own for each test, removed at the end.
-class VolumeMarkerFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_volume_marker_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
-
-std::string text_of(const fs::path& path) {
-    std::vector<uint8_t> bytes = read_file_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void put_text_file(const fs::path& path, const std::string& text) {
-    write_file_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
+class VolumeMarkerFiles : public ScratchFolderTest {};
 
 }  // namespace
 
@@ -194,12 +175,12 @@ TEST_F(VolumeMarkerFiles, RoundTripWithCrLf) {
         {"TRKRUX00", "V50", "Trackline Set"}, {"TRKRUX01", "V50", ""}, {"TRKRUX02", "V50", ""}};
     const fs::path path = folder_ / "cdrrux.vol";
     write_volume_marker(path, marker);
-    EXPECT_EQ(text_of(path), "TRKRUX00 V50 Trackline Set\r\nTRKRUX01 V50\r\nTRKRUX02 V50\r\n");
+    EXPECT_EQ(file_bytes(path), "TRKRUX00 V50 Trackline Set\r\nTRKRUX01 V50\r\nTRKRUX02 V50\r\n");
     EXPECT_EQ(read_volume_marker(path), marker);
 }
 
 TEST_F(VolumeMarkerFiles, ReadsLfLinesAndFindsUpperCaseName) {
-    put_text_file(folder_ / "CDRRUX.VOL", "HYDZUV00 V50\nHYDZUV01 V50\nHYDZUV02 V50");
+    write_bytes(folder_ / "CDRRUX.VOL", "HYDZUV00 V50\nHYDZUV01 V50\nHYDZUV02 V50");
     std::optional<fs::path> found = find_volume_marker(folder_);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->filename(), "CDRRUX.VOL");

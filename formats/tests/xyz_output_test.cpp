@@ -1,7 +1,6 @@
 #include "formats/xyz_output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -9,50 +8,38 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "formats/binary.h"
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_programs.h"
 
 using namespace tamvok::formats;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
-class XyzOutputFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_xyz_output_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
-};
-
-// Standard output of a shell command, or nothing when it could not run.
-std::optional<std::string> run(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    if (pclose(pipe) != 0) return std::nullopt;
-    return out;
-}
+class XyzOutputFiles : public ScratchFolderTest {};
 
 bool have_python() {
-    return run("python3 -c 'import struct' 2>/dev/null").has_value();
+    return run_command("python3 -c 'import struct' 2>/dev/null").has_value();
 }
 
 MGD77_VALUES point(int32_t lat_e5, int32_t lon_e5) {
     MGD77_VALUES v;
     v.lat_e5deg = lat_e5;
     v.lon_e5deg = lon_e5;
+    return v;
+}
+
+// A point at 0, 0 with one field set.
+template <typename Field>
+MGD77_VALUES point_with(Field MGD77_VALUES::*field, std::type_identity_t<Field> value) {
+    MGD77_VALUES v = point(0, 0);
+    v.*field = value;
     return v;
 }
 
@@ -78,75 +65,27 @@ TEST(XyzOutput, TracklineValuesAndScales) {
         std::optional<std::string> text;  // the value as the text form writes it
     } cases[] = {
         // Corrected depth 12345 dm in metres, negative.
-        {kDepth, "siNEGATIVE", "duMETERS  ",
-         [] {
-             auto v = point(0, 0);
-             v.depth_dm = 12345;
-             return v;
-         }(),
-         "-1234.5"},
+        {kDepth, "siNEGATIVE", "duMETERS  ", point_with(&MGD77_VALUES::depth_dm, 12345), "-1234.5"},
         // Travel time 26667: 0.075 x 26667 = 2000.025 m.
-        {kTravelTime, "siPOSITIVE", "duMETERS  ",
-         [] {
-             auto v = point(0, 0);
-             v.twt_e4s = 26667;
-             return v;
-         }(),
+        {kTravelTime, "siPOSITIVE", "duMETERS  ", point_with(&MGD77_VALUES::twt_e4s, 26667),
          "2000.0"},
         // 1000 m in fathoms.
-        {kDepth, "siPOSITIVE", "duFATHOMS ",
-         [] {
-             auto v = point(0, 0);
-             v.depth_dm = 10000;
-             return v;
-         }(),
-         "546.8"},
-        {kDepth, "siPOSITIVE", "duFEET    ",
-         [] {
-             auto v = point(0, 0);
-             v.depth_dm = 10000;
-             return v;
-         }(),
-         "3280.8"},
+        {kDepth, "siPOSITIVE", "duFATHOMS ", point_with(&MGD77_VALUES::depth_dm, 10000), "546.8"},
+        {kDepth, "siPOSITIVE", "duFEET    ", point_with(&MGD77_VALUES::depth_dm, 10000), "3280.8"},
         // No corrected depth: no point.
         {kDepth, "siPOSITIVE", "duMETERS  ", point(0, 0), std::nullopt},
         // Free-air anomaly 9999 is missing.
         {"000000000000000000001000", "siPOSITIVE", "duMETERS  ",
-         [] {
-             auto v = point(0, 0);
-             v.free_air_dmgal = 9999;
-             return v;
-         }(),
-         std::nullopt},
+         point_with(&MGD77_VALUES::free_air_dmgal, 9999), std::nullopt},
         {"000000000000000000001000", "siNEGATIVE", "duMETERS  ",
-         [] {
-             auto v = point(0, 0);
-             v.free_air_dmgal = -123;
-             return v;
-         }(),
-         "-12.3"},
+         point_with(&MGD77_VALUES::free_air_dmgal, -123), "-12.3"},
         // The total field keeps its own sign and unit.
         {"000000000000100000000000", "siNEGATIVE", "duFEET    ",
-         [] {
-             auto v = point(0, 0);
-             v.mag_total1_dnt = 453218;
-             return v;
-         }(),
-         "45321.8"},
+         point_with(&MGD77_VALUES::mag_total1_dnt, 453218), "45321.8"},
         {"000000000000001000000000", "siPOSITIVE", "duMETERS  ",
-         [] {
-             auto v = point(0, 0);
-             v.mag_residual_dnt = -99;
-             return v;
-         }(),
-         "-9.9"},
+         point_with(&MGD77_VALUES::mag_residual_dnt, -99), "-9.9"},
         {"000000000000000000100000", "siPOSITIVE", "duMETERS  ",
-         [] {
-             auto v = point(0, 0);
-             v.gravity_dmgal = 9801234;
-             return v;
-         }(),
-         "980123.4"},
+         point_with(&MGD77_VALUES::gravity_dmgal, 9801234), "980123.4"},
     };
     for (const Case& c : cases) {
         const std::optional<TracklineValue> value = select_trackline_value(c.fields);
@@ -268,14 +207,14 @@ TEST_F(XyzOutputFiles, EveryFormRoundTripsAndAnIndependentReaderAgrees) {
             const std::string code = form == XyzForm::kInt32     ? "<iii"
                                      : form == XyzForm::kFloat64 ? "<ddd"
                                                                  : "<fff";
-            const std::optional<std::string> listed =
-                run("python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); "
-                    "n=struct.calcsize('" +
-                    code +
-                    "'); "
-                    "[print(*struct.unpack_from('" +
-                    code + "', d, i), sep=' ') for i in range(0, len(d), n)]\" '" + path.string() +
-                    "'");
+            const std::optional<std::string> listed = run_command(
+                "python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); "
+                "n=struct.calcsize('" +
+                code +
+                "'); "
+                "[print(*struct.unpack_from('" +
+                code + "', d, i), sep=' ') for i in range(0, len(d), n)]\" '" + path.string() +
+                "'");
             ASSERT_TRUE(listed);
             std::istringstream in(*listed);
             for (size_t i = 0; i < points.size(); ++i) {

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "platform/tests/test_files.h"
+
 namespace fs = std::filesystem;
 namespace p = tamvok::platform;
 
@@ -11,7 +13,8 @@ TEST(Paths, FolderWithSlashAndJoin) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"", ""}, {"/", "/"}, {"/a", "/a/"}, {"/a/", "/a/"}, {"/a//", "/a/"}, {"a b", "a b/"}};
+    } cases[] = {{"", ""},       {"/", "/"},      {"/a", "/a/"},
+                 {"/a/", "/a/"}, {"/a//", "/a/"}, {"a b", "a b/"}};
     for (const Case& c : cases) EXPECT_EQ(p::folder_with_slash(c.in), c.out) << c.in;
     EXPECT_EQ(p::join("/work", "KEY.mgn"), "/work/KEY.mgn");
     EXPECT_EQ(p::join("/work/", "KEY.mgn"), "/work/KEY.mgn");
@@ -19,17 +22,18 @@ TEST(Paths, FolderWithSlashAndJoin) {
 }
 
 TEST(Paths, FindWithoutCase) {
-    fs::path root = fs::temp_directory_path() / ("tamvok_paths_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const tamvok::testing::TempDir scratch("paths");
+    const fs::path& root = scratch.path();
     fs::create_directories(root / "C77" / "0101");
     std::ofstream(root / "CDRRUX.VOL") << "x";
     std::ofstream(root / "C77" / "0101" / "SURVEY01.C77") << "x";
     EXPECT_EQ(p::find_nocase(root, "cdrrux.vol"), root / "CDRRUX.VOL");
-    EXPECT_EQ(p::find_nocase(root, "c77/0101/survey01.c77"), root / "C77" / "0101" / "SURVEY01.C77");
-    EXPECT_EQ(p::find_nocase(root, "C77/0101/SURVEY01.C77"), root / "C77" / "0101" / "SURVEY01.C77");
+    EXPECT_EQ(p::find_nocase(root, "c77/0101/survey01.c77"),
+              root / "C77" / "0101" / "SURVEY01.C77");
+    EXPECT_EQ(p::find_nocase(root, "C77/0101/SURVEY01.C77"),
+              root / "C77" / "0101" / "SURVEY01.C77");
     EXPECT_FALSE(p::find_nocase(root, "c77/0102/survey01.c77"));
     EXPECT_FALSE(p::find_nocase(root / "missing", "x"));
-    fs::remove_all(root);
 }
 
 TEST(Paths, PlainFileNames) {

@@ -5,28 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "platform/tests/test_files.h"
 
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 using tamvok::platform::IniDocument;
 
-namespace {
-
-fs::path temp_folder(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tamvok_profile_" + name + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(ProfileRead, WindowsSemantics) {
     const std::string text =
@@ -49,15 +35,15 @@ TEST(ProfileRead, WindowsSemantics) {
         const char* key;
         std::optional<std::string> expected;
     } cases[] = {
-        {"General", "VERSION", "5.1"},                     // blanks around "=" trimmed
-        {"GENERAL", "version", "5.1"},                     // names without case; first wins
-        {"General", "Quoted", "C:/with blanks/"},          // surrounding quotes stripped
+        {"General", "VERSION", "5.1"},             // blanks around "=" trimmed
+        {"GENERAL", "version", "5.1"},             // names without case; first wins
+        {"General", "Quoted", "C:/with blanks/"},  // surrounding quotes stripped
         {"General", "Single", "x"},
-        {"General", "Unbalanced", "\"abc"},                // unbalanced quote kept
-        {"General", "Empty", ""},                          // empty value is found
-        {"Path", "WORK", "/home/u/work/"},                 // LF line ends read
+        {"General", "Unbalanced", "\"abc"},  // unbalanced quote kept
+        {"General", "Empty", ""},            // empty value is found
+        {"Path", "WORK", "/home/u/work/"},   // LF line ends read
         {"path", "SPACED KEY", "spaced value"},
-        {"General", "LATE", std::nullopt},                 // second section of a name unseen
+        {"General", "LATE", std::nullopt},  // second section of a name unseen
         {"General", "Missing", std::nullopt},
         {"Nowhere", "VERSION", std::nullopt},
         {"General", "; comment line", std::nullopt},
@@ -70,9 +56,9 @@ TEST(ProfileRead, WindowsSemantics) {
 TEST(ProfileWrite, KeepsOrderAndLineEnds) {
     const std::string text = "[A]\r\nx=1\r\n; note\r\ny=2\r\n\r\n[B]\r\nz=3\r\n";
     IniDocument doc = IniDocument::parse(text);
-    doc.set("a", "Y", "20");     // existing key, stored spelling kept
-    doc.set("A", "w", "0");      // new key after the section's last line
-    doc.set("C", "k", "v");      // new section at the end
+    doc.set("a", "Y", "20");  // existing key, stored spelling kept
+    doc.set("A", "w", "0");   // new key after the section's last line
+    doc.set("C", "k", "v");   // new section at the end
     EXPECT_EQ(doc.text(),
               "[A]\r\nx=1\r\n; note\r\ny=20\r\nw=0\r\n\r\n[B]\r\nz=3\r\n\r\n[C]\r\nk=v\r\n");
     EXPECT_EQ(doc.keys("A"), (std::vector<std::string>{"x", "y", "w"}));
@@ -89,19 +75,22 @@ TEST(ProfileWrite, LfDocumentStaysLf) {
 }
 
 TEST(ProfileWrite, SectionLinesAsWholeSectionRead) {
-    IniDocument doc = IniDocument::parse("[S]\r\nkey =value\r\nno equals here\r\n;c\r\n\r\nk2= v2 \r\n");
+    IniDocument doc =
+        IniDocument::parse("[S]\r\nkey =value\r\nno equals here\r\n;c\r\n\r\nk2= v2 \r\n");
     EXPECT_EQ(doc.section_lines("s"),
               (std::vector<std::string>{"key =value", "no equals here", "k2= v2"}));
 }
 
 TEST(ProfileFile, KeyByKeyWritesCreateAndReplaceAtomically) {
-    fs::path dir = temp_folder("file");
+    const TempDir scratch("profile_file");
+    const fs::path& dir = scratch.path();
     fs::path ini = dir / "sub" / "tamvok_.ini";
     EXPECT_FALSE(tamvok::platform::profile_read(ini, "Path", "WORK"));
     ASSERT_TRUE(tamvok::platform::profile_write(ini, "Path", "VOL_TRKRUX01", "/media/cd/"));
     ASSERT_TRUE(tamvok::platform::profile_write(ini, "path", "vol_trkrux01", "/mnt/cd/"));
     ASSERT_TRUE(tamvok::platform::profile_write(ini, "General", "VERSION", "5.0"));
-    EXPECT_EQ(file_text(ini), "[Path]\r\nVOL_TRKRUX01=/mnt/cd/\r\n\r\n[General]\r\nVERSION=5.0\r\n");
+    EXPECT_EQ(file_bytes(ini),
+              "[Path]\r\nVOL_TRKRUX01=/mnt/cd/\r\n\r\n[General]\r\nVERSION=5.0\r\n");
     // No temporary file is left behind.
     size_t files = 0;
     for (auto& entry : fs::directory_iterator(ini.parent_path())) {
@@ -109,11 +98,11 @@ TEST(ProfileFile, KeyByKeyWritesCreateAndReplaceAtomically) {
         ++files;
     }
     EXPECT_EQ(files, 1u);
-    fs::remove_all(dir);
 }
 
 TEST(ProfileFile, FailedWriteLeavesOldFile) {
-    fs::path dir = temp_folder("ro");
+    const TempDir scratch("profile_ro");
+    const fs::path& dir = scratch.path();
     fs::path ini = dir / "tamvok_.ini";
     ASSERT_TRUE(tamvok::platform::profile_write(ini, "General", "VERSION", "5.0"));
     // A folder in the way of the temporary file's rename target makes the save fail.
@@ -121,26 +110,22 @@ TEST(ProfileFile, FailedWriteLeavesOldFile) {
     fs::create_directories(blocked / "inside");
     EXPECT_FALSE(tamvok::platform::profile_write(blocked, "General", "VERSION", "5.0"));
     EXPECT_EQ(tamvok::platform::profile_read(ini, "General", "VERSION"), "5.0");
-    fs::remove_all(dir);
 }
 
 TEST(ProfileSearch, OverrideAndOrder) {
-    fs::path dir = temp_folder("search");
+    const TempDir scratch("profile_search");
+    const fs::path& dir = scratch.path();
     setenv("TAMVOK_INI", (dir / "tamvok_.ini").c_str(), 1);
     using tamvok::platform::ProgramKind;
     EXPECT_EQ(tamvok::platform::ini_search_list(ProgramKind::kWindowed),
               std::vector<fs::path>{dir / "tamvok_.ini"});
     EXPECT_FALSE(tamvok::platform::find_ini(ProgramKind::kWorker));
-    {
-        std::ofstream(dir / "tamvok_.ini") << "[Path]\nWORK=/w/\n";
-    }
+    { std::ofstream(dir / "tamvok_.ini") << "[Path]\nWORK=/w/\n"; }
     // A worker takes any file; utilities and windowed programs need [General] VERSION.
     EXPECT_TRUE(tamvok::platform::find_ini(ProgramKind::kWorker));
     EXPECT_FALSE(tamvok::platform::find_ini(ProgramKind::kUtility));
     EXPECT_FALSE(tamvok::platform::find_ini(ProgramKind::kWindowed));
-    {
-        std::ofstream(dir / "tamvok_.ini") << "[General]\nVERSION=5.0\n";
-    }
+    { std::ofstream(dir / "tamvok_.ini") << "[General]\nVERSION=5.0\n"; }
     EXPECT_EQ(tamvok::platform::find_ini(ProgramKind::kWindowed), dir / "tamvok_.ini");
     EXPECT_EQ(tamvok::platform::resolve_ini_name("tamvok_.ini"), dir / "tamvok_.ini");
     EXPECT_EQ(tamvok::platform::resolve_ini_name("/x/y/tamvok_.ini"), fs::path("/x/y/tamvok_.ini"));
@@ -156,5 +141,4 @@ TEST(ProfileSearch, OverrideAndOrder) {
     EXPECT_EQ(list[4], fs::path("/home/u/.cfg/tamvok/tamvok_.ini"));
     unsetenv("TAMVOK_HOME");
     unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir);
 }

@@ -1,11 +1,9 @@
 #include "retrieval_workers/carter.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,82 +11,24 @@
 #include "formats/binary.h"
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "platform/tests/test_files.h"
+#include "retrieval_workers/tests/gmt_carter.h"
 
 using namespace tamvok::retrieval;
+using tamvok::retrieval::testing::GmtCarter;
+using tamvok::retrieval::testing::kGmtCarterFile;
+using tamvok::testing::TempDir;
 namespace fs = std::filesystem;
 namespace formats = tamvok::formats;
 
 namespace {
 
 const fs::path kRefdata = fs::path(TAMVOK_SOURCE) / "sampledata" / "refdata";
-const fs::path kGmtCarter = "/usr/share/gmt/mgg/carter.d";
 
 const CarterCorrector& real_tables() {
     static const CarterCorrector corrector = CarterCorrector::open(kRefdata);
     return corrector;
 }
-
-// GMT's published table read as GMT reads it: comment lines, the count of correction values
-// and the values (true depth for 0, 100, 200 ... m per zone), "Carter Offset Table", the
-// count and the 86 zone offsets (counted from 1), "Carter Zone Table", the count and the
-// 64800 zone numbers by bin = 360 x floor(lat + 90) + floor(lon mod 360).
-class GmtCarterTable {
-  public:
-    static std::optional<GmtCarterTable> load(const fs::path& path) {
-        std::ifstream in(path);
-        if (!in) return std::nullopt;
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty() && line[0] == '#') continue;
-            lines.push_back(line);
-        }
-        size_t at = 0;
-        auto section = [&](std::vector<int>& into) {
-            const int n = std::stoi(lines.at(at++));
-            for (int i = 0; i < n; ++i) into.push_back(std::stoi(lines.at(at++)));
-        };
-        GmtCarterTable t;
-        section(t.correction_);
-        if (lines.at(at++) != "Carter Offset Table") return std::nullopt;
-        section(t.offset_);
-        if (lines.at(at++) != "Carter Zone Table") return std::nullopt;
-        section(t.zone_);
-        if (t.offset_.size() != 86 || t.zone_.size() != 64800) return std::nullopt;
-        return t;
-    }
-
-    int zone(double lat, double lon) const {
-        int ilat = static_cast<int>(std::floor(lat + 90.0));
-        if (ilat > 179) ilat = 179;
-        double l = std::fmod(lon, 360.0);
-        if (l < 0) l += 360.0;
-        int ilon = static_cast<int>(std::floor(l));
-        if (ilon > 359) ilon = 359;
-        return zone_.at(static_cast<size_t>(360 * ilat + ilon));
-    }
-
-    // GMT's true depth in metres for a whole-metre uncorrected depth h (h >= 100), or
-    // nothing beyond the zone's table.
-    std::optional<double> true_depth(int zone, int h) const {
-        const int first = offset_.at(static_cast<size_t>(zone - 1)) - 1;  // 0 m, from 0
-        const int count =
-            offset_.at(static_cast<size_t>(zone)) - offset_.at(static_cast<size_t>(zone - 1));
-        const int k = h / 100;
-        if (k + 1 < count) {
-            const double t1 = correction_.at(static_cast<size_t>(first + k));
-            const double t2 = correction_.at(static_cast<size_t>(first + k + 1));
-            return t1 + 0.01 * (h - 100 * k) * (t2 - t1);
-        }
-        if (k + 1 == count && h % 100 == 0) return correction_.at(static_cast<size_t>(first + k));
-        return std::nullopt;
-    }
-
-  private:
-    std::vector<int> correction_;
-    std::vector<int> offset_;
-    std::vector<int> zone_;
-};
 
 }  // namespace
 
@@ -209,10 +149,8 @@ TEST(Carter, APositionWithoutAnAreaFailsWhateverCameBefore) {
 }
 
 TEST(Carter, TablesAreCheckedWhenOpened) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("tamvok_carter_" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const TempDir scratch("carter");
+    const fs::path& folder = scratch.path();
     EXPECT_THROW(CarterCorrector::open(folder), formats::FormatError);
     fs::copy_file(kRefdata / "cartarea.bin", folder / "cartarea.bin");
     fs::copy_file(kRefdata / "cartdata.bin", folder / "cartdata.bin");
@@ -223,15 +161,14 @@ TEST(Carter, TablesAreCheckedWhenOpened) {
     formats::put_i32(area.data() + 4 * 7, 999999);
     formats::write_file_bytes(folder / "cartarea.bin", area);
     EXPECT_THROW(CarterCorrector::open(folder), formats::FormatError);
-    fs::remove_all(folder);
 }
 
 // Corrected depths agree with a correction computed independently from GMT's published
 // table, to the rounding of the suite's rule: the true depth rounded half up, then the
 // 1500 m/s depth in decimetres scaled by it and truncated.
 TEST(Carter, AgreesWithGmtsPublishedTable) {
-    const std::optional<GmtCarterTable> gmt = GmtCarterTable::load(kGmtCarter);
-    if (!gmt) GTEST_SKIP() << kGmtCarter << " (Debian package gmt-common) is missing";
+    const std::optional<GmtCarter> gmt = GmtCarter::load(kGmtCarterFile);
+    if (!gmt) GTEST_SKIP() << kGmtCarterFile << " (Debian package gmt-common) is missing";
     size_t corrected = 0, beyond = 0;
     uint64_t seed = 77;
     const auto next = [&seed]() {

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <numeric>
 
 #include "formats/nadcon_grid.h"
 #include "retrieval_workers/tests/ferrow_test_support.h"
+#include "retrieval_workers/tests/proj_shift.h"
 
 namespace {
 
@@ -181,13 +181,13 @@ class FerrowArchive : public ::testing::Test {
     }
 
     RunResult run(const SearchSetup& setup, const FerrowOptions& o) {
-        return run_ferrow_program(ferrow_args(setup.database, setup.key, soft_, work_, out_, o), cwd_,
-                                  ini_);
+        return run_ferrow_program(ferrow_args(setup.database, setup.key, soft_, work_, out_, o),
+                                  cwd_, ini_);
     }
 
     // Every survey of a database, or those in an area.
     SearchSetup search(const std::string& key, const std::string& database,
-                      const std::vector<ManifestSurvey>& m, const std::optional<Rect>& area) {
+                       const std::vector<ManifestSurvey>& m, const std::optional<Rect>& area) {
         SearchSetup setup{key, database, {}, {}};
         for (size_t i = 0; i < m.size(); ++i) setup.picks.push_back(i);
         if (area) setup.polygons.push_back(area->polygon());
@@ -312,7 +312,7 @@ class FerrowArchive : public ::testing::Test {
             l = l.substr(0, 24) + printf_text("%7d", value.first) + l.substr(31, 99) +
                 padded(value.second, 5);
         }
-        return crlf_text(lines);
+        return crlf_lines(lines);
     }
 
     std::string mif_header(bool wyk, int datum) {
@@ -332,7 +332,7 @@ class FerrowArchive : public ::testing::Test {
                                "   Platform Char(24)"});
         }
         h.push_back("   Data");
-        return crlf_text(h);
+        return crlf_lines(h);
     }
 
     // The binary XYZ forms read by Python's struct, point by point, against the kept
@@ -516,12 +516,12 @@ class FerrowArchive : public ::testing::Test {
         } else if (o.type == "dfXYI" || o.type == "dfXYD" || o.type == "dfXYS") {
             check_binary_xyz(file, o, records);
         } else if (o.type == "dfMID") {
-            expect_same_text(file_bytes(file), crlf_text(w.lines), file);
+            expect_same_text(file_bytes(file), crlf_lines(w.lines), file);
             const std::string mif = file.substr(0, file.size() - 4) + ".mif";
-            expect_same_text(file_bytes(mif), mif_header(wyk, datum) + crlf_text(w.mif), mif);
+            expect_same_text(file_bytes(mif), mif_header(wyk, datum) + crlf_lines(w.mif), mif);
             check_with_ogr(mif, w.lines.size(), wyk, datum);
         } else {
-            expect_same_text(file_bytes(file), crlf_text(w.lines), file);
+            expect_same_text(file_bytes(file), crlf_lines(w.lines), file);
         }
     }
 
@@ -600,23 +600,10 @@ class FerrowArchiveShift : public FerrowArchive {
         const fs::path folder = dir_.path();
         const fs::path gsb = folder / "conus.gsb";
         if (!fs::exists(gsb)) {
-            const std::string las = soft_ + "conus.las";
-            const std::string los = soft_ + "conus.los";
-            const fs::path vrt = folder / "conus.vrt";
-            EXPECT_TRUE(run_command("gdalbuildvrt -q -separate '" + vrt.string() + "' '" + las +
-                                    "' '" + los + "' '" + las + "' '" + los +
-                                    "' && gdal_translate -q -of NTv2 '" + vrt.string() + "' '" +
-                                    gsb.string() + "'"));
-        }
-        const fs::path input = folder / "points.txt";
-        {
-            std::ofstream out(input);
-            out.precision(12);
-            for (const auto& [lon, lat] : points) out << lon << " " << lat << " 0 0\n";
+            EXPECT_TRUE(write_ntv2(soft_ + "conus.las", soft_ + "conus.los", gsb));
         }
         const std::optional<std::string> listed =
-            run_command(std::string("cct -d 10 +proj=hgridshift") + (inverse ? " +inv" : "") +
-                        " +grids='" + gsb.string() + "' '" + input.string() + "'");
+            cct_listing(gsb, points, inverse, folder / "points.txt");
         EXPECT_TRUE(listed);
         std::vector<std::pair<double, double>> shifted;
         std::istringstream in(listed.value_or(""));
@@ -628,7 +615,7 @@ class FerrowArchiveShift : public FerrowArchive {
 
     void SetUp() override {
         FerrowArchive::SetUp();
-        if (!have_tool("cct --version") || !have_tool("gdal_translate --version")) {
+        if (!have_proj_and_gdal()) {
             GTEST_SKIP() << "PROJ (proj-bin) and GDAL (gdal-bin) are needed for the datum checks";
         }
     }
@@ -778,8 +765,8 @@ TEST_F(FerrowArchiveShift, WykSurveysOutsideTheGridsAreSkipped) {
     }
     ASSERT_FALSE(skipped.empty());
     ASSERT_EQ(datums.size(), 2u);  // NAD 83 and WGS 84: no one MapInfo datum
-    expect_same_text(file_bytes(out_ + "sample.mid"), crlf_text(rows), "sample.mid");
-    expect_same_text(file_bytes(out_ + "sample.mif"), mif_header(true, 0) + crlf_text(points),
+    expect_same_text(file_bytes(out_ + "sample.mid"), crlf_lines(rows), "sample.mid");
+    expect_same_text(file_bytes(out_ + "sample.mif"), mif_header(true, 0) + crlf_lines(points),
                      "sample.mif");
     check_with_ogr(out_ + "sample.mif", rows.size(), true, 0);
     expect_same_text(file_bytes(work_ + "WYK83.mgn"),

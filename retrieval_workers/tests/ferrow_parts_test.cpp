@@ -10,6 +10,7 @@
 #include "formats/nadcon_grid.h"
 #include "formats/xyz_output.h"
 #include "retrieval_workers/ferrow.h"
+#include "retrieval_workers/tests/nadcon_test_grids.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
 
 namespace {
@@ -19,20 +20,14 @@ using namespace tamvok::retrieval;
 using namespace tamvok::retrieval::testing;
 using formats::B93_RECORD;
 
-std::string name34(const std::string& name) {
-    std::string n = name;
-    n.resize(34, ' ');
-    return n;
-}
-
-const DatumArea kConus{"ZUV06", name34("North American Datum 1927")};
-const DatumArea kHawaii{"QMXHA", name34("Early Hawaiian Island Datums")};
-const DatumArea kNowhere{"ZUVXX", name34("Undetermined Datum")};
-const DatumArea kNad83{"ZUV31", name34("North American Datum 1983")};
-const DatumArea kNad27{"ZUV06", name34("North American Datum 1927")};
+const DatumArea kConus{"ZUV06", padded("North American Datum 1927", 34)};
+const DatumArea kHawaii{"QMXHA", padded("Early Hawaiian Island Datums", 34)};
+const DatumArea kNowhere{"ZUVXX", padded("Undetermined Datum", 34)};
+const DatumArea kNad83{"ZUV31", padded("North American Datum 1983", 34)};
+const DatumArea kNad27{"ZUV06", padded("North American Datum 1927", 34)};
 
 DatumArea in_records(const std::string& code) {
-    return {code, name34(code + " as the header names it")};
+    return {code, padded(code + " as the header names it", 34)};
 }
 
 TEST(FerrowDatumDecision, TheTableRowByRow) {
@@ -83,8 +78,8 @@ TEST(FerrowDatumDecision, TheTableRowByRow) {
 }
 
 TEST(FerrowDatumDecision, NamesAndDirections) {
-    EXPECT_EQ(hdatum_name(DatumKind::kZUV06), name34("North American Datum 1927"));
-    EXPECT_EQ(hdatum_name(DatumKind::kZUV31), name34("North American Datum 1983"));
+    EXPECT_EQ(hdatum_name(DatumKind::kZUV06), padded("North American Datum 1927", 34));
+    EXPECT_EQ(hdatum_name(DatumKind::kZUV31), padded("North American Datum 1983", 34));
     EXPECT_EQ(hdatum_name(DatumKind::kZUV00), std::string(34, ' '));
     EXPECT_EQ(hdatum_direction(DatumKind::kZUV31), NadconDirection::kToNad83);
     EXPECT_EQ(hdatum_direction(DatumKind::kZUV06), NadconDirection::kFromNad83);
@@ -139,25 +134,6 @@ TEST(FerrowOutputKinds, EachFormat) {
 }
 
 // GET_REC ------------------------------------------------------------------------------
-
-// A grid pair of constant shifts: dphi and dlam arc-seconds everywhere.
-formats::NadconArea constant_area(float xmin, float ymin, float spacing, int32_t nc, int32_t nr,
-                                  float dphi, float dlam) {
-    formats::NadconArea area;
-    formats::NadconGridHeader h;
-    h.identification = "constant test grid";
-    h.nc = nc;
-    h.nr = nr;
-    h.xmin_deg = xmin;
-    h.ymin_deg = ymin;
-    h.dx_deg = spacing;
-    h.dy_deg = spacing;
-    area.las.header = h;
-    area.los.header = h;
-    area.las.values.assign(static_cast<size_t>(nc * nr), dphi);
-    area.los.values.assign(static_cast<size_t>(nc * nr), dlam);
-    return area;
-}
 
 class FerrowGetRec : public ::testing::Test {
   protected:

@@ -8,35 +8,13 @@
 #include "formats/nadcon_grid.h"
 #include "formats/volume_marker.h"
 #include "retrieval_workers/tests/ferrow_test_support.h"
+#include "retrieval_workers/tests/nadcon_test_grids.h"
 
 namespace {
 
 using namespace tamvok;
 using namespace tamvok::retrieval::testing;
 using formats::B93_RECORD;
-
-std::string name34(const std::string& name) {
-    return padded(name, 34);
-}
-
-// A grid pair of constant shifts.
-formats::NadconArea constant_area(float xmin, float ymin, float spacing, int32_t nc, int32_t nr,
-                                  float dphi_sec, float dlam_sec) {
-    formats::NadconArea area;
-    formats::NadconGridHeader h;
-    h.identification = "constant test grid";
-    h.nc = nc;
-    h.nr = nr;
-    h.xmin_deg = xmin;
-    h.ymin_deg = ymin;
-    h.dx_deg = spacing;
-    h.dy_deg = spacing;
-    area.las.header = h;
-    area.los.header = h;
-    area.las.values.assign(static_cast<size_t>(nc * nr), dphi_sec);
-    area.los.values.assign(static_cast<size_t>(nc * nr), dlam_sec);
-    return area;
-}
 
 // A survey of the installation.
 struct Survey {
@@ -191,7 +169,8 @@ class FerrowRun : public ::testing::Test {
 
     static std::string datum_line(const std::string& code, const std::string& name,
                                   const std::string& original, const std::string& original_name) {
-        return padded(code, 5) + name34(name) + padded(original, 5) + name34(original_name) + "07";
+        return padded(code, 5) + padded(name, 34) + padded(original, 5) +
+               padded(original_name, 34) + "07";
     }
 
     // The search KEY of these surveys, its results and its header file.
@@ -261,7 +240,7 @@ class FerrowRun : public ::testing::Test {
             l = l.substr(0, 24) + printf_text("%7d", value.first) + l.substr(31, 99) +
                 padded(value.second, 5);
         }
-        return crlf_text(text);
+        return crlf_lines(text);
     }
 
     TempDir dir_{"ferrow_run"};
@@ -287,7 +266,7 @@ B93_RECORD inverse(B93_RECORD r) {
 std::string a93_of(const std::string& id, const std::vector<B93_RECORD>& records) {
     std::vector<std::string> lines;
     for (const B93_RECORD& r : records) lines.push_back(hyd93_line(id, r));
-    return crlf_text(lines);
+    return crlf_lines(lines);
 }
 
 TEST_F(FerrowRun, NoConversionNeedsNeitherGridsNorHeaders) {
@@ -536,16 +515,16 @@ TEST_F(FerrowRun, TwoDatumFormOfTheMaintainer) {
     write_search("hydzuv", {kNad27}, "_MAINTAINER");
     RunResult r = run("hydzuv", o);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(file_bytes(out_ + "H00001.xyz"), crlf_text({xyz_line(30000100, -80000200, 123.4),
-                                                          xyz_line(29990100, -79990200, 5.5)}));
+    EXPECT_EQ(file_bytes(out_ + "H00001.xyz"), crlf_lines({xyz_line(30000100, -80000200, 123.4),
+                                                           xyz_line(29990100, -79990200, 5.5)}));
 
     write_search("hydzuv", {kNad27}, "_MAINTAINER");
     r = run("hydzuv", o, "y\n");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(file_bytes(out_ + "H00001.asc"),
-              crlf_text({"ZUV06 -80.000000 30.000000 ZUV31 -80.000200 30.000100 123.4 0 711",
-                         "ZUV06 -80.010000 30.010000 ZUV31 -80.010200 30.010100 NaN 0 711",
-                         "ZUV06 -79.990000 29.990000 ZUV31 -79.990200 29.990100 5.5 1 505"}));
+              crlf_lines({"ZUV06 -80.000000 30.000000 ZUV31 -80.000200 30.000100 123.4 0 711",
+                          "ZUV06 -80.010000 30.010000 ZUV31 -80.010200 30.010100 NaN 0 711",
+                          "ZUV06 -79.990000 29.990000 ZUV31 -79.990200 29.990100 5.5 1 505"}));
     EXPECT_EQ(fin(), completion_line("END",
                                      "d_o,X,Y,d_t, data can be found in files "
                                      "[Survey-Id].asc in subdirectory " +

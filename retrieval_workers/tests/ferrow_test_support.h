@@ -1,13 +1,8 @@
-// What the ferrow tests share: the sample archive (built once per build folder and shared
-// read-only by the test processes), its manifest read back, search results and header
-// files of a search written from the manifest through the format modules, the run of the
-// built program, and the expected lines of each output form written out by hand from the
-// published layouts (never through the writers the worker uses).
+// What the ferrow tests share: the sample archive's manifest read back, search results and
+// header files of a search written from the manifest through the format modules, the run
+// of the built program, and the expected lines of each output form written out by hand
+// from the published layouts (never through the writers the worker uses).
 #pragma once
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -34,54 +29,6 @@
 namespace tamvok::retrieval::testing {
 
 inline const std::string kFerrow = TAMVOK_BIN "/ferrow";
-
-// A command's standard output; nothing when it fails.
-inline std::optional<std::string> run_command(const std::string& command) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    if (::pclose(pipe) != 0) return std::nullopt;
-    return out;
-}
-
-inline bool have_tool(const std::string& probe) {
-    return run_command(probe + " >/dev/null 2>&1").has_value();
-}
-
-// The small sample archive of this build, written once under a lock (tests run as many
-// processes at once) and rebuilt when the test program is newer than it.
-inline const fs::path& sample_archive() {
-    static const fs::path root = [] {
-        const fs::path folder = fs::path(TAMVOK_BUILD) / "test_archives" / "ferrow_small";
-        fs::create_directories(folder.parent_path());
-        const std::string lock_path = folder.string() + ".lock";
-        const int lock = ::open(lock_path.c_str(), O_CREAT | O_RDWR, 0644);
-        if (lock >= 0) ::flock(lock, LOCK_EX);
-        const fs::path stamp = folder / "ready";
-        std::error_code ec;
-        const auto program = fs::last_write_time("/proc/self/exe", ec);
-        bool fresh = fs::exists(stamp) && !ec && fs::last_write_time(stamp) >= program;
-        if (!fresh) {
-            fs::remove_all(folder, ec);
-            sample::SampleOptions options;
-            options.folder = folder;
-            options.size = sample::ArchiveSize::Small;
-            options.manifest = true;
-            sample::build_sample_archive(options);
-            write_bytes(stamp, "ready\n");
-        }
-        if (lock >= 0) {
-            ::flock(lock, LOCK_UN);
-            ::close(lock);
-        }
-        return folder;
-    }();
-    return root;
-}
 
 // One survey of a hydrographic or Wyk manifest.
 struct ManifestSurvey {
@@ -275,12 +222,6 @@ inline int64_t divide_rounded(int64_t value, int64_t by) {
     return value < 0 ? -q : q;
 }
 
-inline std::string padded(const std::string& text, size_t width) {
-    std::string out = text.substr(0, std::min(width, text.size()));
-    out.resize(width, ' ');
-    return out;
-}
-
 // HYD93 standard line of the hydrographic worker: A8, I9, I10, I6, I1, I3.3.
 inline std::string hyd93_line(const std::string& id, const formats::B93_RECORD& r) {
     const int water = r.code / 1000;
@@ -316,13 +257,6 @@ inline std::string single_blanks(const std::string& text) {
 
 inline std::string xyz_line(int32_t lat_udeg, int32_t lon_udeg, double value) {
     return single_blanks(printf_text("%11.6f %10.6f %8.1f", lon_udeg / 1e6, lat_udeg / 1e6, value));
-}
-
-// The text of a CR LF file of lines.
-inline std::string crlf_text(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r\n";
-    return text;
 }
 
 // Little-endian B93_RECORDs.

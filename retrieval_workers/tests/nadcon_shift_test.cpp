@@ -1,13 +1,11 @@
 #include "retrieval_workers/nadcon_shift.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,26 +13,25 @@
 
 #include "formats/format_error.h"
 #include "formats/nadcon_grid.h"
+#include "platform/tests/test_programs.h"
+#include "retrieval_workers/tests/nadcon_test_grids.h"
+#include "retrieval_workers/tests/proj_shift.h"
 
 using namespace tamvok::retrieval;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
+using tamvok::retrieval::testing::cct_listing;
+using tamvok::retrieval::testing::grid_area;
+using tamvok::retrieval::testing::have_proj_and_gdal;
+using tamvok::retrieval::testing::write_ntv2;
 namespace formats = tamvok::formats;
 
 namespace {
 
 const fs::path kRefdata = fs::path(TAMVOK_SOURCE) / "sampledata" / "refdata";
 
-class NadconShiftFiles : public ::testing::Test {
+class NadconShiftFiles : public ScratchFolderTest {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tamvok_nadcon_shift_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     // Copies the grid pairs of the named areas into the test folder.
     void copy_areas(const std::vector<std::string>& names) {
         for (const std::string& name : names) {
@@ -45,49 +42,12 @@ class NadconShiftFiles : public ::testing::Test {
             }
         }
     }
-    fs::path folder_;
 };
 
 std::vector<std::string> all_area_names() {
     std::vector<std::string> names;
     for (const formats::NadconAreaName& a : formats::kNadconAreas) names.emplace_back(a.base_name);
     return names;
-}
-
-// A grid pair in memory from a function of the node's longitude and latitude.
-formats::NadconArea synthetic_area(float xmin, float ymin, float spacing, int32_t nc, int32_t nr,
-                                   double (*dphi)(double, double), double (*dlam)(double, double)) {
-    formats::NadconArea area;
-    formats::NadconGridHeader h;
-    h.identification = "synthetic";
-    h.nc = nc;
-    h.nr = nr;
-    h.xmin_deg = xmin;
-    h.ymin_deg = ymin;
-    h.dx_deg = spacing;
-    h.dy_deg = spacing;
-    area.las.header = h;
-    area.los.header = h;
-    for (int32_t r = 0; r < nr; ++r) {
-        for (int32_t c = 0; c < nc; ++c) {
-            const double lon = xmin + c * static_cast<double>(spacing);
-            const double lat = ymin + r * static_cast<double>(spacing);
-            area.las.values.push_back(static_cast<float>(dphi(lon, lat)));
-            area.los.values.push_back(static_cast<float>(dlam(lon, lat)));
-        }
-    }
-    return area;
-}
-
-std::optional<std::string> run(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-    if (pclose(pipe) != 0) return std::nullopt;
-    return out;
 }
 
 double angle_difference(double a, double b) {
@@ -236,8 +196,8 @@ TEST(NadconShift, InverseThatDoesNotConvergeReportsWithoutWaiting) {
     // A longitude shift of -3600 x (lon + 101) arc-seconds makes the forward shift
     // lon -> 2 lon + 101, whose iteration swings between two guesses for ever.
     std::array<std::optional<formats::NadconArea>, 7> areas;
-    areas[0] = synthetic_area(
-        -101.0f, 30.0f, 0.1f, 23, 5, [](double, double) { return 0.0; },
+    areas[0] = grid_area(
+        "synthetic", -101.0f, 30.0f, 0.1f, 23, 5, [](double, double) { return 0.0; },
         [](double lon, double) { return -3600.0 * (lon + 101.0); });
     std::vector<std::string> window;
     NadconGrids grids(std::move(areas), [&](const std::string& l) { window.push_back(l); });
@@ -344,9 +304,7 @@ TEST(NadconShift, RecordPositionsOfASurvey) {
 // The shifts agree with PROJ's hgridshift on NTv2 copies of the same grids that GDAL
 // writes, forward and inverse, to 1e-6 degree.
 TEST_F(NadconShiftFiles, AgreesWithProj) {
-    if (!run(
-            "gdal_translate --version >/dev/null 2>&1 && gdalbuildvrt --version >/dev/null 2>&1 && "
-            "cct --version >/dev/null 2>&1")) {
+    if (!have_proj_and_gdal()) {
         GTEST_SKIP() << "GDAL (gdal-bin) or PROJ (proj-bin) is missing";
     }
     NadconGrids grids = NadconGrids::open(kRefdata);
@@ -368,13 +326,8 @@ TEST_F(NadconShiftFiles, AgreesWithProj) {
     for (size_t a = 0; a < headers.size(); ++a) {
         const std::string name = all_area_names()[a];
         // The NTv2 grid: latitude and longitude shifts, and two error bands.
-        const std::string las = (kRefdata / (name + ".las")).string();
-        const std::string los = (kRefdata / (name + ".los")).string();
-        const fs::path vrt = folder_ / (name + ".vrt");
         const fs::path gsb = folder_ / (name + ".gsb");
-        ASSERT_TRUE(run("gdalbuildvrt -q -separate '" + vrt.string() + "' '" + las + "' '" + los +
-                        "' '" + las + "' '" + los + "' && gdal_translate -q -of NTv2 '" +
-                        vrt.string() + "' '" + gsb.string() + "'"))
+        ASSERT_TRUE(write_ntv2(kRefdata / (name + ".las"), kRefdata / (name + ".los"), gsb))
             << name;
         // Points of this area that no earlier area holds.
         const formats::NadconGridHeader& h = headers[a];
@@ -386,17 +339,9 @@ TEST_F(NadconShiftFiles, AgreesWithProj) {
             for (size_t b = 0; b < a; ++b) earlier = earlier || inside(headers[b], lon, lat, -0.05);
             if (!earlier) points.emplace_back(lon, lat);
         }
-        const fs::path input = folder_ / (name + ".txt");
-        {
-            std::ofstream out(input);
-            out.precision(12);
-            for (const auto& [lon, lat] : points) out << lon << " " << lat << " 0 0\n";
-        }
         for (NadconDirection direction : {NadconDirection::kToNad83, NadconDirection::kFromNad83}) {
-            const std::string inv = direction == NadconDirection::kFromNad83 ? " +inv" : "";
-            const std::optional<std::string> listed =
-                run("cct -d 10 +proj=hgridshift" + inv + " +grids='" + gsb.string() + "' '" +
-                    input.string() + "' 2>&1");
+            const std::optional<std::string> listed = cct_listing(
+                gsb, points, direction == NadconDirection::kFromNad83, folder_ / (name + ".txt"));
             ASSERT_TRUE(listed) << name;
             std::istringstream in(*listed);
             for (const auto& [lon, lat] : points) {

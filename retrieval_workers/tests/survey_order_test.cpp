@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <sstream>
 
 #include "formats/fields.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
@@ -53,6 +55,24 @@ MgnFile hyd_file(std::vector<MgnSurveyLine> surveys) {
     return f;
 }
 
+// A search results file written into a scratch folder (its bytes passed through damage
+// when given) and opened for direct access, and a worker interface whose window is kept.
+struct ResultsFile {
+    explicit ResultsFile(const MgnFile& file,
+                         const std::function<std::string(const std::string&)>& damage = {}) {
+        const fs::path path = dir.path() / "KEY1.mgn";
+        formats::write_search_results(path, file);
+        if (damage) write_bytes(path, damage(file_bytes(path)));
+        direct.emplace(path, formats::mgn_line_width(file.kind));
+    }
+    TempDir dir{"survey_order"};
+    std::optional<formats::MgnDirectFile> direct;
+    std::istringstream in;
+    std::ostringstream out;
+    platform::Console console{in, out};
+    TamvokInterface ti{{}, console};
+};
+
 struct Sorted {
     SURVEY_LIST list;
     DownloadState state;
@@ -61,20 +81,13 @@ struct Sorted {
 
 Sorted sortem(const MgnFile& file, const std::string& database,
               const std::string& style = "Single") {
-    TempDir dir("sortem");
-    fs::path path = dir.path() / "KEY1.mgn";
-    formats::write_search_results(path, file);
-    formats::MgnDirectFile direct(path, formats::mgn_line_width(file.kind));
-    std::istringstream in;
-    std::ostringstream out;
-    platform::Console console(in, out);
-    TamvokInterface ti({}, console);
+    ResultsFile results(file);
     Sorted s;
     s.state.args.DataBase = database;
     s.state.args.options.FileStyle = style;
     s.state.debug = true;
-    s.list = DOWNLOAD_SUBS::SORTEM(ti, s.state, direct);
-    s.window = out.str();
+    s.list = DOWNLOAD_SUBS::SORTEM(results.ti, s.state, *results.direct);
+    s.window = results.out.str();
     return s;
 }
 
@@ -270,20 +283,13 @@ TEST(SurveyOrder, DamagedResults) {
         formats::MgnPolygon a;
         a.vertices = {{30.5, -90.25}, {31.0, -90.0}, {30.0, -89.5}, {30.0, -90.5}};
         f.polygons = {a};
-        TempDir dir("sortdamage");
-        fs::path path = dir.path() / "KEY1.mgn";
-        formats::write_search_results(path, f);
-        write_bytes(path, c.damage(file_bytes(path)));
-        formats::MgnDirectFile direct(path, formats::mgn_line_width(f.kind));
-        std::istringstream in;
-        std::ostringstream out;
-        platform::Console console(in, out);
-        TamvokInterface ti({}, console);
+        ResultsFile results(f, c.damage);
         DownloadState state;
         state.args.DataBase = "hydzuv";
-        EXPECT_THROW(DOWNLOAD_SUBS::SORTEM(ti, state, direct), ProgramStop) << c.name;
-        EXPECT_NE(out.str().find("RE-RUN SEARCH!"), std::string::npos) << c.name;
-        EXPECT_NE(out.str().find("ERROR in .mgn file read"), std::string::npos) << c.name;
+        EXPECT_THROW(DOWNLOAD_SUBS::SORTEM(results.ti, state, *results.direct), ProgramStop)
+            << c.name;
+        EXPECT_NE(results.out.str().find("RE-RUN SEARCH!"), std::string::npos) << c.name;
+        EXPECT_NE(results.out.str().find("ERROR in .mgn file read"), std::string::npos) << c.name;
     }
 }
 
@@ -293,17 +299,10 @@ TEST(SurveyOrder, Counts) {
     formats::MgnPolygon a;
     a.vertices = {{30.5, -90.25}, {31.0, -90.0}, {30.0, -89.5}};
     f.polygons = {a};
-    TempDir dir("sortcount");
-    fs::path path = dir.path() / "KEY1.mgn";
-    formats::write_search_results(path, f);
-    formats::MgnDirectFile direct(path, formats::mgn_line_width(f.kind));
-    std::istringstream in;
-    std::ostringstream out;
-    platform::Console console(in, out);
-    TamvokInterface ti({}, console);
+    ResultsFile results(f);
     DownloadState state;
     state.args.DataBase = "hydzuv";
-    SearchResultsCounts c = DOWNLOAD_SUBS::count_search_results(ti, state, direct);
+    SearchResultsCounts c = DOWNLOAD_SUBS::count_search_results(results.ti, state, *results.direct);
     EXPECT_EQ(c.polygons, 1);
     EXPECT_EQ(c.vertices, 3);
     EXPECT_EQ(c.polygon_words, 7);

@@ -1,9 +1,9 @@
-// tisselm end to end on the sample archive's trackline database. The archive is written
-// once per test process through the sample library; the searches are written here from
-// its manifest (what the generator put into every survey) through the format module; every
-// expected output is worked out from the manifest with the layouts written out in this
-// file and Carter's correction from GMT's published table. Independent tools read the
-// outputs too: GMT's mgd77 tools (the .a77 with its .h77 header), Python's struct module
+// tisselm end to end on the sample archive's trackline database. The archive is the
+// build's small sample archive, written once through the sample library; the searches are
+// written here from its manifest (what the generator put into every survey) through the
+// format module; every expected output is worked out from the manifest with the layouts
+// written out in this file and Carter's correction from GMT's published table. Independent tools
+// read the outputs too: GMT's mgd77 tools (the .a77 with its .h77 header), Python's struct module
 // (binary XYZ) and GDAL/OGR (MapInfo).
 #include <gtest/gtest.h>
 
@@ -24,7 +24,6 @@
 #include "formats/search_results.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
 #include "retrieval_workers/tests/tisselm_test_support.h"
-#include "tools/sample_archive.h"
 #include "tools/sample_json.h"
 
 namespace {
@@ -33,9 +32,6 @@ using namespace tamvok;
 using namespace tamvok::retrieval::testing;
 using namespace tamvok::retrieval::tisselm_testing;
 using formats::MgnKind;
-
-const std::string kTisselm = TAMVOK_BIN "/tisselm";
-const std::string kAll24(24, '1');
 
 struct NavPoint {
     int32_t lat_e4, lon_e4;
@@ -63,17 +59,11 @@ struct Archive {
     std::map<std::string, Polygon> areas;
 };
 
-// The sample archive of this test process, written once.
+// The sample archive of this build, read back from its manifest once per test process.
 const Archive& archive() {
-    static TempDir dir("tisselm_archive");
     static const Archive a = [] {
-        sample::SampleOptions options;
-        options.folder = dir.path() / "archive";
-        options.size = sample::ArchiveSize::Small;
-        options.manifest = true;
-        sample::build_sample_archive(options);
         Archive out;
-        out.root = options.folder.string() + "/";
+        out.root = sample_archive().string() + "/";
         const sample::JsonValue m =
             sample::parse_json(file_bytes(out.root + "manifest/trkrux.json"));
         const std::vector<std::string> fields = {
@@ -374,21 +364,16 @@ int value_position(const std::string& fields) {
     return 0;
 }
 
-// The XYZ value, nothing when missing: depths times the float32 unit factor and the sign.
-std::optional<double> xyz_value(const TrackRecord& r, const Options& o) {
-    const int p = value_position(o.fields);
-    const double sign = o.sign == "siNEGATIVE" ? -1.0 : 1.0;
-    auto factor = [&](float depth_factor, float twt_factor) {
-        return sign * static_cast<double>(p == 9 ? twt_factor : depth_factor);
-    };
-    double scale = o.units == "duMETERS"    ? factor(0.1f, 0.075f)
-                   : o.units == "duFATHOMS" ? factor(0.05468066f, 0.0410105f)
-                                            : factor(0.328084f, 0.246063f);
+// The value of the field at position p, nothing when missing: travel time and depth
+// through the form's own conversion, magnetics and gravity in their units.
+std::optional<double> field_value(const TrackRecord& r, int p,
+                                  const std::function<double(int32_t)>& twt_value,
+                                  const std::function<double(int32_t)>& depth_value) {
     switch (p) {
         case 9:
-            return r.twt == 999999 ? std::nullopt : std::optional<double>(r.twt * scale);
+            return r.twt == 999999 ? std::nullopt : std::optional<double>(twt_value(r.twt));
         case 10:
-            return r.depth == 999999 ? std::nullopt : std::optional<double>(r.depth * scale);
+            return r.depth == 999999 ? std::nullopt : std::optional<double>(depth_value(r.depth));
         case 13:
             return r.mag1 == 999999 ? std::nullopt : std::optional<double>(r.mag1 / 10.0);
         case 15:
@@ -400,22 +385,24 @@ std::optional<double> xyz_value(const TrackRecord& r, const Options& o) {
     }
 }
 
+// The XYZ value, nothing when missing: depths times the float32 unit factor and the sign.
+std::optional<double> xyz_value(const TrackRecord& r, const Options& o) {
+    const int p = value_position(o.fields);
+    const double sign = o.sign == "siNEGATIVE" ? -1.0 : 1.0;
+    auto factor = [&](float depth_factor, float twt_factor) {
+        return sign * static_cast<double>(p == 9 ? twt_factor : depth_factor);
+    };
+    double scale = o.units == "duMETERS"    ? factor(0.1f, 0.075f)
+                   : o.units == "duFATHOMS" ? factor(0.05468066f, 0.0410105f)
+                                            : factor(0.328084f, 0.246063f);
+    const auto scaled = [scale](int32_t v) { return v * scale; };
+    return field_value(r, p, scaled, scaled);
+}
+
 // MapInfo's value: depths in metres, positive down, without sign or unit words.
 std::optional<double> mid_value(const TrackRecord& r, int p) {
-    switch (p) {
-        case 9:
-            return r.twt == 999999 ? std::nullopt : std::optional<double>(r.twt * 0.075);
-        case 10:
-            return r.depth == 999999 ? std::nullopt : std::optional<double>(r.depth / 10.0);
-        case 13:
-            return r.mag1 == 999999 ? std::nullopt : std::optional<double>(r.mag1 / 10.0);
-        case 15:
-            return r.magres >= 99999 ? std::nullopt : std::optional<double>(r.magres / 10.0);
-        case 19:
-            return r.grav == 9999999 ? std::nullopt : std::optional<double>(r.grav / 10.0);
-        default:
-            return r.faa >= 9999 ? std::nullopt : std::optional<double>(r.faa / 10.0);
-    }
+    return field_value(
+        r, p, [](int32_t twt) { return twt * 0.075; }, [](int32_t depth) { return depth / 10.0; });
 }
 
 std::string no_commas(std::string text) {
@@ -500,7 +487,7 @@ class TisselmArchive : public ::testing::Test {
             lines[first + i].replace(24, 7, right(it->second, 7));
         }
         (void)done;
-        return with_crlf(lines);
+        return crlf_lines(lines);
     }
 
     // Runs and checks the text outputs byte for byte, the search results' counts and
@@ -794,7 +781,7 @@ TEST_F(TisselmArchive, Mgd77ReadByGmt) {
         const std::string id(formats::trim(d.survey->survey_id));
         SCOPED_TRACE(id);
         fs::copy_file(out_ + id + ".a77", gmt + id + ".a77", fs::copy_options::overwrite_existing);
-        write_bytes(gmt + id + ".h77", with_crlf(d.survey->header));
+        write_bytes(gmt + id + ".h77", crlf_lines(d.survey->header));
         const std::string env = "cd " + gmt + " && MGD77_HOME=" + gmt + " ";
         ASSERT_EQ(std::system((env + "gmt mgd77convert " + id + " -C > convert.txt 2>&1").c_str()),
                   0)

@@ -1,7 +1,6 @@
 // Tisselm's pieces without a run: the output chosen from the options, the window lines,
 // the output names, the re-write layout, and UNCOMPACT on records packed by hand.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -26,7 +25,6 @@ using formats::TracklineValue;
 namespace fs = std::filesystem;
 
 const fs::path kRefdata = fs::path(TAMVOK_SOURCE) / "sampledata" / "refdata";
-const std::string kAll24(24, '1');
 
 const CarterCorrector& real_tables() {
     static const CarterCorrector corrector = CarterCorrector::open(kRefdata);
@@ -435,8 +433,8 @@ TEST(TisselmUncompact, CarterDepthsAgreeWithGmtsTable) {
 }
 
 TEST(TisselmWriteC77, RecordsFollowOneAnotherInTheOutputLayout) {
-    const fs::path file =
-        fs::temp_directory_path() / ("tamvok_write_c77_" + std::to_string(::getpid()) + ".c77");
+    const tamvok::testing::TempDir scratch("write_c77");
+    const fs::path file = scratch.path() / "TRK1.c77";
     const C77Mask mask = C77Mask::from_text("10110000000000000001");
     MGD77_VALUES v = at(-12.34567, 123.45678);
     v.date_yyyymmdd = 19870605;
@@ -460,7 +458,6 @@ TEST(TisselmWriteC77, RecordsFollowOneAnotherInTheOutputLayout) {
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1], v);
     EXPECT_EQ(fs::file_size(file), 52u);
-    fs::remove(file);
 }
 
 }  // namespace

@@ -24,9 +24,7 @@ using namespace tamvok::retrieval::testing;
 using namespace tamvok::retrieval::tisselm_testing;
 using formats::MgnKind;
 
-const std::string kTisselm = TAMVOK_BIN "/tisselm";
 const fs::path kRefdata = fs::path(TAMVOK_SOURCE) / "sampledata" / "refdata";
-const std::string kAll24(24, '1');
 
 std::string padded240(const std::string& message) {
     return padded(message, 240);
@@ -218,7 +216,7 @@ class TisselmRun : public ::testing::Test {
             std::string& line = lines[1 + static_cast<size_t>(polygon_lines) + i];
             line.replace(24, 7, right(counts[i], 7));
         }
-        return with_crlf(lines);
+        return crlf_lines(lines);
     }
 
     std::string a77(size_t survey, const std::vector<size_t>& records,
@@ -233,7 +231,7 @@ class TisselmRun : public ::testing::Test {
             }
             lines.push_back(a77_line(surveys_[survey].survey_id, t, fields));
         }
-        return with_crlf(lines);
+        return crlf_lines(lines);
     }
 
     TempDir dir_{"tisselm"};
@@ -351,7 +349,7 @@ TEST_F(TisselmRun, AsciiHyd93RoundsTheTravelTimeDepth) {
     ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> lines;
     for (const TrackRecord& t : surveys_[0].records) lines.push_back(a93_line("TA0001", t));
-    EXPECT_EQ(file_bytes(out_ + "a.a93"), with_crlf(lines));
+    EXPECT_EQ(file_bytes(out_ + "a.a93"), crlf_lines(lines));
     // 40001 x 0.75 rounds to 30001.
     EXPECT_EQ(lines[3], "TA0001  +11000000+021000000 300010711");
 }

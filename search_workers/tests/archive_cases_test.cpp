@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/test_files.h"
 #include "search_workers/tests/search_e2e.h"
 #include "tools/sample_archive.h"
 
@@ -47,7 +48,7 @@ fs::path case_folder(const std::string& key) {
 // One sample archive for the whole test program, with every case run once, in the order
 // of the case list (a subset case reads the results of the case it depends on).
 class Archive {
-public:
+  public:
     static Archive& get() {
         static Archive archive;
         return archive;
@@ -67,7 +68,8 @@ public:
         fs::create_directories(work / c.key);
         fs::copy_file(work_ / (c.key + ".mgn"), work / (c.key + ".mgn"),
                       fs::copy_options::overwrite_existing);
-        fs::path header = work / c.key / (c.key + search_e2e::header_extension_for_database(c.database_id));
+        fs::path header =
+            work / c.key / (c.key + search_e2e::header_extension_for_database(c.database_id));
         fs::remove(header);
         std::string folder_end(1, '/');
         search_e2e::RunResult run = search_e2e::run_program(
@@ -78,10 +80,9 @@ public:
         return {run, header};
     }
 
-private:
+  private:
     Archive() {
-        root_ = fs::temp_directory_path() / ("tamvok_archive_cases_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
+        root_ = tamvok::testing::fresh_temp_folder("archive_cases");
         sample::SampleOptions options;
         options.folder = root_ / "archive";
         sample::build_sample_archive(options);
@@ -91,14 +92,15 @@ private:
         work_ = options.folder / "work";
         fs::create_directories(root_ / "run");
         for (const SearchCase& c : read_cases()) {
-            fs::path program = search_e2e::bin_folder() / search_e2e::worker_for_database(c.database_id);
+            fs::path program =
+                search_e2e::bin_folder() / search_e2e::worker_for_database(c.database_id);
             if (!fs::exists(program)) continue;
             fs::copy_file(case_folder(c.key) / (c.key + ".cri"), work_ / (c.key + ".cri"),
                           fs::copy_options::overwrite_existing);
             fs::create_directories(work_ / c.key);
-            results_[c.key] = search_e2e::run_search_in(
-                c.database_id, c.key, c.id_type, software, options.folder / "inventory", work_,
-                software / "tamvok_.ini", root_ / "run");
+            results_[c.key] = search_e2e::run_search_in(c.database_id, c.key, c.id_type, software,
+                                                        options.folder / "inventory", work_,
+                                                        software / "tamvok_.ini", root_ / "run");
         }
     }
     fs::path root_;
@@ -113,7 +115,8 @@ class SampleArchiveSearch : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(SampleArchiveSearch, WritesTheExpectedFiles) {
     const SearchCase& c = GetParam();
     const search_e2e::RunResult* run = Archive::get().result(c.key);
-    if (run == nullptr) GTEST_SKIP() << search_e2e::worker_for_database(c.database_id) << " is not built";
+    if (run == nullptr)
+        GTEST_SKIP() << search_e2e::worker_for_database(c.database_id) << " is not built";
     fs::path expected = case_folder(c.key) / "expected";
     // A search that ends with an ERROR completion (wsearch without hits) exits with 1.
     std::optional<std::string> fin = search_e2e::file_text(expected / "SEARCH.FIN");
@@ -159,7 +162,8 @@ TEST_P(SampleArchiveSearch, HeaderWorkerWritesTheSameHeaders) {
     EXPECT_EQ(*got, *want) << c.key << ": " << header;
     std::optional<std::string> fin = search_e2e::file_text(header.parent_path() / "HEAD.FIN");
     ASSERT_TRUE(fin.has_value());
-    EXPECT_EQ(fin->rfind("END   Headers saved in file " + header.filename().string(), 0), 0u) << *fin;
+    EXPECT_EQ(fin->rfind("END   Headers saved in file " + header.filename().string(), 0), 0u)
+        << *fin;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SampleArchiveSearch, ::testing::ValuesIn(read_cases()),

@@ -1,7 +1,6 @@
 #include "search_workers/criteria_reader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +8,7 @@
 
 #include "formats/criteria.h"
 #include "formats/search_results.h"
+#include "platform/tests/test_files.h"
 #include "search_workers/tests/search_e2e.h"
 #include "worker_common/fixed_text.h"
 
@@ -21,10 +21,6 @@ using formats::CriteriaGroup;
 // INPUT_CRITERIA in-process, on a criteria file given as lines.
 struct Reading {
     Reading(std::string_view database, std::string_view key) {
-        static int n = 0;
-        dir = fs::temp_directory_path() /
-              ("tamvok_criteria_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::create_directories(dir);
         args.DataBase = fixed(database, 6);
         args.SearchKey = fixed(key, 8);
         args.kind = database_kind(database).value();
@@ -32,7 +28,6 @@ struct Reading {
         files.criteria_path = dir / "test.cri";
         files.listings.open(dir / "test.lsl", dir / "test.lss");
     }
-    ~Reading() { fs::remove_all(dir); }
 
     void read(const std::vector<std::string>& lines, SearchWorker worker = SearchWorker::kZidorez) {
         files.criteria_lines = lines;
@@ -46,7 +41,8 @@ struct Reading {
         return search_e2e::file_text(dir / "test.lsl").value_or("");
     }
 
-    fs::path dir;
+    tamvok::testing::TempDir scratch{"criteria"};
+    const fs::path dir = scratch.path();
     std::istringstream in;
     std::ostringstream out;
     platform::Console console{in, out};

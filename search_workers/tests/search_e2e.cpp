@@ -1,17 +1,12 @@
 #include "search_workers/tests/search_e2e.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
-extern char** environ;
+#include "platform/tests/test_programs.h"
 
 namespace tamvok::search_e2e {
 
@@ -39,9 +34,7 @@ fs::path bin_folder() {
 
 Installation Installation::create(std::string_view name) {
     Installation inst;
-    inst.root = fs::temp_directory_path() /
-                ("tamvok_e2e_" + std::string(name) + "_" + std::to_string(::getpid()));
-    fs::remove_all(inst.root);
+    inst.root = testing::fresh_temp_folder("e2e_" + std::string(name));
     inst.software = inst.root / "soft";
     inst.inventory = inst.root / "inv";
     inst.work = inst.root / "work";
@@ -85,59 +78,10 @@ RunResult run_program(const fs::path& program, const std::vector<std::string>& a
                       const fs::path& cwd, const fs::path& ini,
                       const std::optional<std::string>& input,
                       const std::vector<std::pair<std::string, std::string>>& extra_env) {
-    const fs::path out_path = cwd / ".run_output";
-    const fs::path in_path = cwd / ".run_input";
-    if (input) write_text(in_path, *input);
-
-    std::vector<std::string> env_text;
-    auto overridden = [&](std::string_view entry) {
-        auto starts = [&](std::string_view name) {
-            return entry.substr(0, name.size() + 1) == std::string(name) + "=";
-        };
-        if (starts("TAMVOK_INI") || starts("TAMVOK_TODAY") || starts("ASAN_OPTIONS")) return true;
-        for (const auto& [name, value] : extra_env) {
-            if (starts(name)) return true;
-        }
-        return false;
-    };
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (!overridden(*e)) env_text.emplace_back(*e);
-    }
-    env_text.push_back("TAMVOK_INI=" + ini.string());
-    env_text.push_back("TAMVOK_TODAY=" + std::string(kToday));
-    env_text.push_back("ASAN_OPTIONS=detect_leaks=0");
-    for (const auto& [name, value] : extra_env) env_text.push_back(name + "=" + value);
-
-    std::vector<std::string> argv_text{program.string()};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        const int in = ::open(input ? in_path.c_str() : "/dev/null", O_RDONLY);
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) ::_exit(126);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    RunResult result;
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.output = file_text(out_path).value_or("");
-    std::error_code ec;
-    fs::remove(out_path, ec);
-    fs::remove(in_path, ec);
-    return result;
+    std::map<std::string, std::string> env{{"TAMVOK_INI", ini.string()},
+                                           {"TAMVOK_TODAY", std::string(kToday)}};
+    for (const auto& [name, value] : extra_env) env[name] = value;
+    return testing::run_program(program.string(), args, cwd, env, input);
 }
 
 std::vector<std::string> search_arguments(const Installation& inst, std::string_view database_id,
@@ -203,12 +147,6 @@ SearchOutputs collect_outputs(const fs::path& work, std::string_view key,
     out.fin = file_text(folder / "SEARCH.FIN");
     out.area_list = file_text(work / (k + ".are"));
     return out;
-}
-
-std::string crlf_lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
 }
 
 }  // namespace tamvok::search_e2e

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/criteria.h"
+#include "platform/tests/test_programs.h"
 
 namespace tamvok::search_e2e {
 
@@ -47,10 +48,8 @@ struct Installation {
     void write_criteria(const formats::TSearchCriteria& criteria) const;
 };
 
-struct RunResult {
-    int status = -1;     // exit status, or -1 when the program did not exit normally
-    std::string output;  // standard output and standard error
-};
+// Exit status (-1 when the program did not exit normally) and standard output and error.
+using testing::RunResult;
 
 // Runs program (a path) with args in folder cwd, environment TAMVOK_INI=ini and
 // TAMVOK_TODAY=kToday (plus extra), standard input /dev/null or, when given, fed from input.
@@ -105,6 +104,6 @@ SearchOutputs collect_outputs(const std::filesystem::path& work, std::string_vie
                               std::string_view header_extension);
 
 // Text lines joined, each followed by CR LF.
-std::string crlf_lines(const std::vector<std::string>& lines);
+using testing::crlf_lines;
 
 }  // namespace tamvok::search_e2e

@@ -18,43 +18,22 @@
 #include "formats/area_files.h"
 #include "formats/criteria.h"
 #include "formats/search_results.h"
+#include "search_workers/tests/e2e_expected.h"
 #include "search_workers/tests/search_fixtures.h"
 
 namespace {
 
 using namespace tamvok;
+using namespace tamvok::search_e2e;
 using namespace tamvok::search_fixtures;
-using search_e2e::Installation;
 namespace fs = std::filesystem;
 
 using Counts = std::array<int64_t, 6>;
 
-std::string pad(std::string_view text, size_t width) {
-    std::string s(text.substr(0, std::min(text.size(), width)));
-    s.resize(width, ' ');
-    return s;
-}
-std::string rjust(int64_t value, size_t width) {
-    std::string digits = std::to_string(value);
-    return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
-}
 // A line of 135 columns closed by "|".
 std::string closed(std::string_view text) {
-    return pad(text, 134) + "|";
+    return search_e2e::closed(text, 135);
 }
-
-std::string heading(std::string_view title, std::string_view key) {
-    return " " + pad(title, 24) + "  * TAMVOK SEARCH *   KEY:" + pad(key, 8) + "   2026/12/17";
-}
-
-// The echo of a polygon vertex: the free-format blank, two blanks, F7.3 and F8.3.
-std::string vertex(double lat, double lon) {
-    char text[40];
-    std::snprintf(text, sizeof text, "   %7.3f%8.3f", lat, lon);
-    return text;
-}
-
-const std::string kEndEcho = "   *****************************************";
 
 struct Case {
     Case(std::string n, std::string k, std::string t)
@@ -85,25 +64,11 @@ formats::TSearchCriteria base_criteria(const Case& c, std::string_view database,
 
 std::vector<std::string> echo_lines(const Case& c, std::string_view database_name,
                                     std::string_view type_line) {
-    std::vector<std::string> lines{heading(c.title, c.key), "",
-                                   "   DATABASE: " + pad(database_name, 48), "",
-                                   std::string(type_line)};
-    lines.insert(lines.end(), c.echo.begin(), c.echo.end());
-    lines.insert(lines.end(), {"", kEndEcho, ""});
-    return lines;
-}
-
-formats::CriteriaPolygon polygon(std::initializer_list<std::pair<double, double>> vertices) {
-    formats::CriteriaPolygon p;
-    for (auto [lat, lon] : vertices) {
-        p.push_back({static_cast<int32_t>(std::lround(lat * 1e6)),
-                     static_cast<int32_t>(std::lround(lon * 1e6))});
-    }
-    return p;
+    return criteria_echo(c.title, c.key, database_name, type_line, c.echo);
 }
 
 std::string crlf(const std::vector<std::string>& lines) {
-    return search_e2e::crlf_lines(lines);
+    return crlf_lines(lines);
 }
 
 std::string headers_of(const std::vector<SurveySpec>& specs, const std::vector<int>& hits,
@@ -116,33 +81,144 @@ std::string headers_of(const std::vector<SurveySpec>& specs, const std::vector<i
     return text;
 }
 
-std::string estimate(double mb) {
-    // F6.1 of a figure the case knows.
-    char text[16];
-    std::snprintf(text, sizeof text, "%6.1f", mb);
-    return text;
-}
+// A survey line of the search results: the columns both workers write, with what differs
+// between them passed in.
+struct SurveyLineParts {
+    int64_t count = 0;       // columns 25-31
+    std::string class_code;  // column 32 (Wyk)
+    std::string voldir;      // columns 33-36, "9999" when blank
+    char kind = ' ';         // column 84
+    std::string name;        // columns 85-108: platform or coverage
+    int32_t scale = 0;       // columns 115-122
+};
 
-// ---------------------------------------------------------------------------------------
-// Hydrographic: zidorez on "hydtst".
-
-const std::string kHydName = "Test hydrographic";
-
-std::string hyd_survey_line(const SurveySpec& s, int32_t loc, int64_t count, char kind,
-                            int32_t scale, const std::string& voldir) {
+std::string survey_line(const SurveySpec& s, int32_t loc, const SurveyLineParts& p) {
     Columns line(135);
-    line.put(1, s.number).put(10, s.survey_id).num(18, 7, loc).num(25, 7, count);
-    line.put(33, voldir.empty() ? "9999" : voldir);
+    line.put(1, s.number).put(10, s.survey_id).num(18, 7, loc).num(25, 7, p.count);
+    line.put(32, p.class_code).put(33, p.voldir.empty() ? "9999" : p.voldir);
     line.num(37, 5, s.north).num(42, 5, s.south).num(47, 6, s.west);
     line.num(53, 6, s.east < s.west ? s.east + 36000 : s.east);
     line.num(59, 5, s.min_depth)
         .num(64, 5, s.max_depth)
         .num(69, 5, s.shift_lat)
         .num(74, 5, s.shift_lon);
-    line.put(79, s.datum).put(84, std::string(1, kind)).put(85, s.platform).put(109, s.vertical);
-    line.num(115, 8, scale).num(123, 8, s.add_date);
+    line.put(79, s.datum).put(84, std::string(1, p.kind)).put(85, p.name).put(109, s.vertical);
+    line.num(115, 8, p.scale).num(123, 8, s.add_date);
     return line.str();
 }
+
+// The hits of a case in runs of the same group (platform, coverage), walk order kept:
+// hits [first, end) with their counts summed.
+struct HitGroup {
+    size_t first = 0;
+    size_t end = 0;
+    Counts sum{};
+    int64_t surveys() const { return static_cast<int64_t>(end - first); }
+};
+
+std::vector<HitGroup> hit_groups(const Case& c, const std::function<std::string(int)>& group_of) {
+    std::vector<HitGroup> groups;
+    for (size_t i = 0; i < c.hits.size(); ++i) {
+        if (groups.empty() || group_of(c.hits[i]) != group_of(c.hits[groups.back().first])) {
+            groups.push_back({i, i, {}});
+        }
+        groups.back().end = i + 1;
+        for (size_t j = 0; j < 6; ++j) groups.back().sum[j] += c.counts[i][j];
+    }
+    return groups;
+}
+
+Counts grand_totals(const std::vector<HitGroup>& groups) {
+    Counts grand{};
+    for (const HitGroup& g : groups) {
+        for (size_t j = 0; j < 6; ++j) grand[j] += g.sum[j];
+    }
+    return grand;
+}
+
+// The storage estimates that end both listings and the completion file for points found:
+// HYD93 as text (38 bytes a point) and binary (14), at least 0.11 MB; the two workers
+// name the forms differently.
+struct StorageWords {
+    std::string text;
+    std::string binary;
+};
+const StorageWords kHydWords{"standard", "binary"};
+const StorageWords kWykWords{"ASCII", "Binary"};
+
+std::vector<std::string> storage_lines(int64_t points, const StorageWords& words) {
+    const double text = std::max(points * 38 / 1e6, 0.11);
+    const double binary = std::max(points * 14 / 1e6, 0.11);
+    return {" " + pad(megabytes(text) + " Megabytes needed to store " + words.text +
+                          " HYD93 data from this SEARCH",
+                      69),
+            " " + megabytes(binary) + " Megabytes needed to store " + words.binary +
+                " HYD93 data from this SEARCH"};
+}
+
+std::string fin_of(double text, double binary, const StorageWords& words) {
+    return "END   " + megabytes(text) + " MB needed for " + words.text + " HYD93\r\n" +
+           megabytes(binary) + " MB needed for " + words.binary + " HYD93\r\n";
+}
+
+const std::string kNoData = " No data with these criteria found";
+
+// What differs between zidorez and wsearch when a case runs: the database, the program and
+// the layouts of the files the case expects.
+struct WorkerLayout {
+    std::string program;
+    std::string database;
+    std::string database_name;
+    std::string header_extension;
+    bool wyk = false;
+    std::function<std::string(const Case&)> type_line;
+    // The data summary after the criteria echo of both listings.
+    std::function<void(const Case&, std::vector<std::string>& lss, std::vector<std::string>& lsl)>
+        summary;
+    std::function<std::string(const Case&)> mgn_header;
+    std::function<std::string(const Case&, size_t hit)> survey_line;
+    // An areas run's list: the area and its vertex lines.
+    std::string area_key;
+    std::vector<std::string> area_vertex_lines;
+};
+
+// Runs the case's search and compares every file it writes.
+void expect_search(const Installation& inst, const WorkerLayout& w, const Case& c,
+                   const std::vector<SurveySpec>& specs, const std::vector<int32_t>& locs) {
+    SCOPED_TRACE(c.name);
+    inst.search_folder(c.key);
+    inst.write_criteria(base_criteria(c, w.database, w.database_name));
+    RunResult run = run_search(inst, w.program, w.database, c.key, c.input);
+    SearchOutputs out = collect_outputs(inst, c.key, w.header_extension);
+
+    std::vector<std::string> lsl = echo_lines(c, w.database_name, w.type_line(c));
+    std::vector<std::string> lss = lsl;
+    w.summary(c, lss, lsl);
+    EXPECT_EQ(out.lsl, crlf(lsl)) << run.output;
+    EXPECT_EQ(out.lss, crlf(lss));
+    EXPECT_EQ(out.headers, headers_of(specs, c.hits, w.wyk));
+    EXPECT_EQ(out.fin, c.fin) << run.output;
+
+    if (c.areas_run) {
+        EXPECT_FALSE(out.mgn.has_value());
+        std::vector<int32_t> hit_locations;
+        for (int i : c.hits) hit_locations.push_back(locs[static_cast<size_t>(i)]);
+        EXPECT_EQ(out.area_list,
+                  crlf(area_list_lines(w.area_key, w.area_vertex_lines, hit_locations)));
+        return;
+    }
+    std::vector<std::string> mgn{w.mgn_header(c)};
+    for (const std::string& p : c.polygon_lines) mgn.push_back(closed(p));
+    for (size_t i = 0; i < c.hits.size(); ++i) mgn.push_back(w.survey_line(c, i));
+    mgn.push_back(closed("99999999 99999999"));
+    mgn.push_back(closed(c.limits));
+    EXPECT_EQ(out.mgn, crlf(mgn));
+}
+
+// ---------------------------------------------------------------------------------------
+// Hydrographic: zidorez on "hydtst".
+
+const std::string kHydName = "Test hydrographic";
 
 // Data kind and scale of each hydrographic fixture survey, worked out from its codes and
 // scale text.
@@ -160,55 +236,40 @@ void hyd_summary(const Case& c, const std::vector<SurveySpec>& specs, std::vecto
         return rjust(n[0], 13) + rjust(n[1], 13) + rjust(n[2], 13);
     };
     if (c.hits.empty()) {
-        lsl.push_back(" No data with these criteria found");
-        lss.push_back(" No data with these criteria found");
+        lsl.push_back(kNoData);
+        lss.push_back(kNoData);
         return;
     }
-    Counts grand{};
-    int64_t surveys = 0;
-    size_t i = 0;
-    while (i < c.hits.size()) {
-        const std::string platform = specs[static_cast<size_t>(c.hits[i])].platform;
+    auto platform_of = [&](int s) { return specs[static_cast<size_t>(s)].platform; };
+    const std::vector<HitGroup> groups = hit_groups(c, platform_of);
+    for (const HitGroup& g : groups) {
+        const std::string platform = platform_of(c.hits[g.first]);
         lsl.insert(lsl.end(), {"", std::string(17, ' ') + pad(platform, 21),
                                " Survey      Navigation    Soundings     Features",
                                " " + std::string(48, '-')});
-        Counts group{};
-        int64_t n = 0;
-        for (; i < c.hits.size() && specs[static_cast<size_t>(c.hits[i])].platform == platform;
-             ++i) {
-            const Counts& k = c.counts[i];
+        for (size_t i = g.first; i < g.end; ++i) {
             lsl.push_back(" " + pad(specs[static_cast<size_t>(c.hits[i])].survey_id, 8) + " " +
-                          three(k));
-            for (int j = 0; j < 3; ++j) group[static_cast<size_t>(j)] += k[static_cast<size_t>(j)];
-            ++n;
+                          three(c.counts[i]));
         }
-        lss.push_back(" " + pad(platform, 21) + rjust(n, 6) + " " + three(group));
+        lss.push_back(" " + pad(platform, 21) + rjust(g.surveys(), 6) + " " + three(g.sum));
         lsl.push_back(" " + std::string(48, '-'));
-        lsl.push_back("   " + rjust(n, 6) + " " + three(group));
-        for (int j = 0; j < 3; ++j) grand[static_cast<size_t>(j)] += group[static_cast<size_t>(j)];
-        surveys += n;
+        lsl.push_back("   " + rjust(g.surveys(), 6) + " " + three(g.sum));
     }
+    const Counts grand = grand_totals(groups);
+    const int64_t surveys = static_cast<int64_t>(c.hits.size());
     lss.insert(
         lss.end(),
         {" " + std::string(67, '-'),
          " Grand Totals" + std::string(9, ' ') + rjust(surveys, 6) + " " + three(grand), "", ""});
     lsl.insert(lsl.end(), {"", " " + std::string(48, '-'),
                            "   " + rjust(surveys, 6) + " " + three(grand), "", ""});
-    const double ascii = std::max(grand[0] * 38 / 1e6, 0.11);
-    const double binary = std::max(grand[0] * 14 / 1e6, 0.11);
-    const std::string a =
-        " " +
-        pad(estimate(ascii) + " Megabytes needed to store standard HYD93 data from this SEARCH",
-            69);
-    const std::string b =
-        " " + estimate(binary) + " Megabytes needed to store binary HYD93 data from this SEARCH";
-    lsl.insert(lsl.end(), {a, b});
-    lss.insert(lss.end(), {a, b});
+    const std::vector<std::string> storage = storage_lines(grand[0], kHydWords);
+    lsl.insert(lsl.end(), storage.begin(), storage.end());
+    lss.insert(lss.end(), storage.begin(), storage.end());
 }
 
-std::string hyd_fin(double ascii, double binary) {
-    return "END   " + estimate(ascii) + " MB needed for standard HYD93\r\n" + estimate(binary) +
-           " MB needed for binary HYD93\r\n";
+std::string hyd_fin(double text, double binary) {
+    return fin_of(text, binary, kHydWords);
 }
 
 const std::string kZidorezNoData = "END   No data with these criteria found\r\n";
@@ -235,18 +296,7 @@ std::vector<Case> hyd_cases(const fs::path& work) {
     cases.push_back(timer);
 
     Case box{"box", "BOX", "Box off Nova Scotia"};
-    box.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kPolygons).flag = "+";
-        c.polygons = {polygon({{40, -70}, {50, -70}, {50, -60}, {40, -60}})};
-    };
-    box.echo = {"",
-                "  POLYGON AREA(S):",
-                "",
-                vertex(40, -70),
-                vertex(50, -70),
-                vertex(50, -60),
-                vertex(40, -60),
-                ""};
+    search_polygon(box, {{40, -70}, {50, -70}, {50, -60}, {40, -60}});
     box.polygon_lines = {box_lines[0], box_lines[1], box_lines[2], box_lines[3]};
     box.hits = {0, 1};
     box.counts = {a1, a2};
@@ -255,18 +305,7 @@ std::vector<Case> hyd_cases(const fs::path& work) {
     cases.push_back(box);
 
     Case dateline{"polygon across 180", "DATELINE", "Across the dateline"};
-    dateline.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kPolygons).flag = "+";
-        c.polygons = {polygon({{0, 170}, {15, 170}, {15, -170}, {0, -170}})};
-    };
-    dateline.echo = {"",
-                     "  POLYGON AREA(S):",
-                     "",
-                     vertex(0, 170),
-                     vertex(15, 170),
-                     vertex(15, -170),
-                     vertex(0, -170),
-                     ""};
+    search_polygon(dateline, {{0, 170}, {15, 170}, {15, -170}, {0, -170}});
     dateline.polygon_lines = {"  0.000 170.000  1 -4  1", " 15.000 170.000  1 -4  2",
                               " 15.000 190.000  1 -4  3", "  0.000 190.000  1 -4  4"};
     dateline.hits = {2};
@@ -276,11 +315,7 @@ std::vector<Case> hyd_cases(const fs::path& work) {
     cases.push_back(dateline);
 
     Case years{"years", "YEARS", "Nineties"};
-    years.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kYear).flag = "+";
-        c.group(G::kYear).value = formats::criteria_year_value(1990, 2000);
-    };
-    years.echo = {"", "   INCLUDE DATA SURVEYED FROM 1990 TO 2000"};
+    search_years(years, 1990, 2000);
     years.hits = {0, 1};
     years.counts = {a1, a2};
     years.limits = " 46.000 44.000 -65.000 -62.500    5  200 45.900 44.100 -64.900 -62.600";
@@ -351,13 +386,7 @@ std::vector<Case> hyd_cases(const fs::path& work) {
     cases.push_back(scale);
 
     Case subset{"subset of an earlier search", "SUBSET", "Subset 1995"};
-    subset.criteria = [work](formats::TSearchCriteria& c) {
-        formats::set_criteria_subset(c, work.string(), "EARLIER");
-        c.group(G::kYear).flag = "+";
-        c.group(G::kYear).value = formats::criteria_year_value(1995, 1995);
-    };
-    subset.echo = {"", "   SUBSET OF SEARCH: EARLIER ", "",
-                   "   INCLUDE DATA SURVEYED FROM 1995 TO 1995"};
+    search_subset_years(subset, work, 1995, 1995);
     subset.hits = {1};
     subset.counts = {a2};
     subset.limits = " 46.000 45.500 -63.000 -62.500    5   80 45.900 45.600 -62.900 -62.600";
@@ -365,18 +394,7 @@ std::vector<Case> hyd_cases(const fs::path& work) {
     cases.push_back(subset);
 
     Case area{"polygon served by an area list", "GETAREA", "Inside area hydtst01"};
-    area.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kPolygons).flag = "+";
-        c.polygons = {polygon({{41, -69}, {49, -69}, {49, -61}, {41, -61}})};
-    };
-    area.echo = {"",
-                 "  POLYGON AREA(S):",
-                 "",
-                 vertex(41, -69),
-                 vertex(49, -69),
-                 vertex(49, -61),
-                 vertex(41, -61),
-                 ""};
+    search_polygon(area, {{41, -69}, {49, -69}, {49, -61}, {41, -61}});
     area.polygon_lines = {" 41.000 -69.000  1  4  1", " 49.000 -69.000  1  4  2",
                           " 49.000 -61.000  1  4  3", " 41.000 -61.000  1  4  4"};
     area.hits = {0};  // the area list names only the first survey
@@ -394,18 +412,14 @@ std::vector<Case> hyd_cases(const fs::path& work) {
     cases.push_back(areas_run);
 
     Case none{"no hits", "NONE", "Nothing"};
-    none.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kYear).flag = "+";
-        c.group(G::kYear).value = formats::criteria_year_value(1900, 1901);
-    };
-    none.echo = {"", "   INCLUDE DATA SURVEYED FROM 1900 TO 1901"};
+    search_years(none, 1900, 1901);
     none.limits = "-99.000 99.000   0.000   0.00020000    0-99.000 99.000   0.000   0.000";
     none.fin = kZidorezNoData;
     cases.push_back(none);
     return cases;
 }
 
-class ZidorezEndToEnd : public ::testing::Test {
+class ZidorezEndToEnd : public InstallationSuite<ZidorezEndToEnd> {
   protected:
     static void SetUpTestSuite() {
         inst_ = new Installation(Installation::create("zidorez"));
@@ -419,79 +433,43 @@ class ZidorezEndToEnd : public ::testing::Test {
         formats::write_area_list(inst_->inventory / "hydtst01.are", list);
         // The results of an earlier search naming the first two surveys.
         const std::vector<int32_t> locs = locations_of(hyd_surveys(), false);
-        formats::MgnFile earlier;
-        earlier.header.title = "Earlier";
-        earlier.header.key = "EARLIER";
-        earlier.header.database_id = "hydtst";
-        earlier.header.data_type = "BOTH";
-        for (int i : {0, 1}) {
-            formats::MgnSurveyLine line;
-            line.vask = hyd_surveys()[static_cast<size_t>(i)].number;
-            line.survey_id = hyd_surveys()[static_cast<size_t>(i)].survey_id;
-            line.location = locs[static_cast<size_t>(i)];
-            earlier.surveys.push_back(line);
+        std::vector<EarlierSurvey> named;
+        for (size_t i : {0, 1}) {
+            named.push_back({hyd_surveys()[i].number, hyd_surveys()[i].survey_id, locs[i]});
         }
-        formats::write_search_results(inst_->work / "EARLIER.mgn", earlier);
+        write_earlier_search(*inst_, formats::MgnKind::kHydrographic, "hydtst", "BOTH", named);
     }
-    static void TearDownTestSuite() {
-        if (std::getenv("TAMVOK_KEEP_E2E") == nullptr) inst_->remove();
-        delete inst_;
-    }
-    static Installation* inst_;
 };
-Installation* ZidorezEndToEnd::inst_ = nullptr;
 
 TEST_F(ZidorezEndToEnd, CasesCompareByteForByte) {
     const std::vector<SurveySpec> specs = hyd_surveys();
     const std::vector<int32_t> locs = locations_of(specs, false);
-    for (const Case& c : hyd_cases(inst_->work)) {
-        SCOPED_TRACE(c.name);
-        inst_->search_folder(c.key);
-        inst_->write_criteria(base_criteria(c, "hydtst", kHydName));
-        search_e2e::RunResult run =
-            search_e2e::run_search(*inst_, "zidorez", "hydtst", c.key, c.input);
-        search_e2e::SearchOutputs out = search_e2e::collect_outputs(*inst_, c.key, ".h93");
-
-        std::vector<std::string> lsl =
-            echo_lines(c, kHydName, "  Searching for analog and digital data");
-        std::vector<std::string> lss = lsl;
+    WorkerLayout w;
+    w.program = "zidorez";
+    w.database = "hydtst";
+    w.database_name = kHydName;
+    w.header_extension = ".h93";
+    w.type_line = [](const Case&) { return "  Searching for analog and digital data"; };
+    w.summary = [&](const Case& c, std::vector<std::string>& lss, std::vector<std::string>& lsl) {
         hyd_summary(c, specs, lss, lsl);
-        EXPECT_EQ(out.lsl, crlf(lsl)) << run.output;
-        EXPECT_EQ(out.lss, crlf(lss));
-        EXPECT_EQ(out.headers, headers_of(specs, c.hits, false));
-        EXPECT_EQ(out.fin, c.fin) << run.output;
-
-        if (c.areas_run) {
-            EXPECT_FALSE(out.mgn.has_value());
-            std::vector<std::string> are{"hydtst01 20260101  4", " 40.000 -70.000",
-                                         " 50.000 -70.000", " 50.000 -60.000", " 40.000 -60.000"};
-            for (int i : c.hits) are.push_back(rjust(locs[static_cast<size_t>(i)], 7));
-            EXPECT_EQ(out.area_list, crlf(are));
-            continue;
-        }
-        std::vector<std::string> mgn;
-        mgn.push_back(Columns(135)
-                          .put(1, c.title)
-                          .put(26, c.key)
-                          .num(34, 3, static_cast<int64_t>(c.polygon_lines.empty() ? 0 : 1))
-                          .put(38, c.parameters.empty() ? "100000000100" : c.parameters)
-                          .put(51, "20261217")
-                          .put(60, "BOTH")
-                          .put(65, "hydtst")
-                          .put(135, "|")
-                          .str());
-        for (const std::string& p : c.polygon_lines) mgn.push_back(closed(p));
-        for (size_t i = 0; i < c.hits.size(); ++i) {
-            const int s = c.hits[i];
-            const SurveySpec& setup = specs[static_cast<size_t>(s)];
-            const std::string voldir = c.voldir.count(s) ? c.voldir.at(s) : setup.voldir;
-            mgn.push_back(hyd_survey_line(setup, locs[static_cast<size_t>(s)], c.counts[i][0],
-                                          kHydKinds[s], kHydScales[s], voldir));
-        }
-        mgn.push_back(closed("99999999 99999999"));
-        mgn.push_back(closed(c.limits));
-        EXPECT_EQ(out.mgn, crlf(mgn));
-    }
+    };
+    w.mgn_header = [](const Case& c) {
+        return mgn_header_line(135, c.title, c.key, !c.polygon_lines.empty(),
+                               c.parameters.empty() ? "100000000100" : c.parameters, "BOTH",
+                               "hydtst");
+    };
+    w.survey_line = [&](const Case& c, size_t i) {
+        const int s = c.hits[i];
+        const SurveySpec& setup = specs[static_cast<size_t>(s)];
+        const std::string voldir = c.voldir.count(s) ? c.voldir.at(s) : setup.voldir;
+        return survey_line(
+            setup, locs[static_cast<size_t>(s)],
+            {c.counts[i][0], "", voldir, kHydKinds[s], setup.platform, kHydScales[s]});
+    };
+    w.area_key = "hydtst01";
+    w.area_vertex_lines = {" 40.000 -70.000", " 50.000 -70.000", " 50.000 -60.000",
+                           " 40.000 -60.000"};
+    for (const Case& c : hyd_cases(inst_->work)) expect_search(*inst_, w, c, specs, locs);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -500,24 +478,6 @@ TEST_F(ZidorezEndToEnd, CasesCompareByteForByte) {
 const std::string kWykName = "Test Wyk";
 const char* const kCoverage[4] = {"Arctic Basin", "Arctic Basin", "Coastal Data", "Estuary Files"};
 const int32_t kWykScales[4] = {25000, 10000, 5000, 0};
-
-std::string wyk_survey_line(const SurveySpec& s, int i, int32_t loc) {
-    Columns line(135);
-    line.put(1, s.number).put(10, s.survey_id).num(18, 7, loc).num(25, 7, s.total);
-    line.put(32, s.class_codes.substr(3, 1)).put(33, s.voldir.empty() ? "9999" : s.voldir);
-    line.num(37, 5, s.north).num(42, 5, s.south).num(47, 6, s.west);
-    line.num(53, 6, s.east < s.west ? s.east + 36000 : s.east);
-    line.num(59, 5, s.min_depth)
-        .num(64, 5, s.max_depth)
-        .num(69, 5, s.shift_lat)
-        .num(74, 5, s.shift_lon);
-    line.put(79, s.datum)
-        .put(84, s.class_codes.substr(0, 1))
-        .put(85, kCoverage[i])
-        .put(109, s.vertical);
-    line.num(115, 8, kWykScales[i]).num(123, 8, s.add_date);
-    return line.str();
-}
 
 void wyk_summary(const Case& c, const std::vector<SurveySpec>& specs, std::vector<std::string>& lss,
                  std::vector<std::string>& lsl) {
@@ -534,57 +494,42 @@ void wyk_summary(const Case& c, const std::vector<SurveySpec>& specs, std::vecto
         return t;
     };
     if (c.hits.empty()) {
-        lsl.push_back(" No data with these criteria found");
-        lss.push_back(" No data with these criteria found");
+        lsl.push_back(kNoData);
+        lss.push_back(kNoData);
         return;
     }
-    Counts grand{};
-    int64_t surveys = 0;
-    size_t i = 0;
-    while (i < c.hits.size()) {
-        const std::string code = specs[static_cast<size_t>(c.hits[i])].number.substr(0, 2);
-        const std::string name = kCoverage[c.hits[i]];
+    const std::vector<HitGroup> groups =
+        hit_groups(c, [&](int s) { return specs[static_cast<size_t>(s)].number.substr(0, 2); });
+    for (const HitGroup& g : groups) {
+        const std::string name = kCoverage[c.hits[g.first]];
         lsl.insert(lsl.end(), {"", std::string(32, ' ') + pad(name, 24), "",
                                " WYK-Num   Survey-Id  Bathymetry Singlebeam  Multibeam      Lidar  "
                                "  Alt/Sat   Features",
                                " " + std::string(86, '-')});
-        Counts group{};
-        int64_t n = 0;
-        for (;
-             i < c.hits.size() && specs[static_cast<size_t>(c.hits[i])].number.substr(0, 2) == code;
-             ++i) {
+        for (size_t i = g.first; i < g.end; ++i) {
             const SurveySpec& s = specs[static_cast<size_t>(c.hits[i])];
             lsl.push_back(" " + pad(s.number, 8) + "  " + pad(s.survey_id, 8) + "  " +
                           six(c.counts[i]));
-            for (size_t j = 0; j < 6; ++j) group[j] += c.counts[i][j];
-            ++n;
         }
-        lss.push_back(" " + pad(name, 24) + rjust(n, 7) + " " + six(group));
+        lss.push_back(" " + pad(name, 24) + rjust(g.surveys(), 7) + " " + six(g.sum));
         lsl.push_back(" " + std::string(86, '-'));
-        lsl.push_back(" Totals" + std::string(6, ' ') + rjust(n, 6) + "  " + six(group));
-        for (size_t j = 0; j < 6; ++j) grand[j] += group[j];
-        surveys += n;
+        lsl.push_back(" Totals" + std::string(6, ' ') + rjust(g.surveys(), 6) + "  " + six(g.sum));
     }
+    const Counts grand = grand_totals(groups);
+    const int64_t surveys = static_cast<int64_t>(c.hits.size());
     lss.insert(
         lss.end(),
         {" " + std::string(98, '-'),
          " Grand Totals" + std::string(13, ' ') + rjust(surveys, 6) + " " + six(grand), "", ""});
     lsl.insert(lsl.end(), {"", " " + std::string(86, '-'),
                            " Grand Totals" + rjust(surveys, 6) + "  " + six(grand), "", ""});
-    const double ascii = std::max(grand[0] * 38 / 1e6, 0.11);
-    const double binary = std::max(grand[0] * 14 / 1e6, 0.11);
-    const std::string a =
-        " " +
-        pad(estimate(ascii) + " Megabytes needed to store ASCII HYD93 data from this SEARCH", 69);
-    const std::string b =
-        " " + estimate(binary) + " Megabytes needed to store Binary HYD93 data from this SEARCH";
-    lsl.insert(lsl.end(), {a, b});
-    lss.insert(lss.end(), {a, b});
+    const std::vector<std::string> storage = storage_lines(grand[0], kWykWords);
+    lsl.insert(lsl.end(), storage.begin(), storage.end());
+    lss.insert(lss.end(), storage.begin(), storage.end());
 }
 
-std::string wyk_fin(double ascii, double binary) {
-    return "END   " + estimate(ascii) + " MB needed for ASCII HYD93\r\n" + estimate(binary) +
-           " MB needed for Binary HYD93\r\n";
+std::string wyk_fin(double text, double binary) {
+    return fin_of(text, binary, kWykWords);
 }
 
 std::vector<Case> wyk_cases() {
@@ -688,18 +633,7 @@ std::vector<Case> wyk_cases() {
     cases.push_back(scale);
 
     Case poly{"polygon across 180", "POLY", "Around the dateline"};
-    poly.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kPolygons).flag = "+";
-        c.polygons = {polygon({{-42, 168}, {-38, 168}, {-38, -168}, {-42, -168}})};
-    };
-    poly.echo = {"",
-                 "  POLYGON AREA(S):",
-                 "",
-                 vertex(-42, 168),
-                 vertex(-38, 168),
-                 vertex(-38, -168),
-                 vertex(-42, -168),
-                 ""};
+    search_polygon(poly, {{-42, 168}, {-38, 168}, {-38, -168}, {-42, -168}});
     poly.polygon_lines = {"-42.000 168.000  1 -4  1", "-38.000 168.000  1 -4  2",
                           "-38.000 192.000  1 -4  3", "-42.000 192.000  1 -4  4"};
     poly.hits = {2};
@@ -719,73 +653,49 @@ std::vector<Case> wyk_cases() {
     cases.push_back(rejected);
 
     Case none{"no hits", "NONE", "Nothing"};
-    none.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kYear).flag = "+";
-        c.group(G::kYear).value = formats::criteria_year_value(1900, 1901);
-    };
-    none.echo = {"", "   INCLUDE DATA SURVEYED FROM 1900 TO 1901"};
+    search_years(none, 1900, 1901);
     none.limits = "-99.000 99.000   0.000   0.00020000    0-99.000 99.000   0.000   0.000";
     none.fin = "ERROR No data with these criteria found\r\n";
     cases.push_back(none);
     return cases;
 }
 
-class WsearchEndToEnd : public ::testing::Test {
+class WsearchEndToEnd : public InstallationSuite<WsearchEndToEnd> {
   protected:
     static void SetUpTestSuite() {
         inst_ = new Installation(Installation::create("wsearch"));
         write_wyk_fixture(inst_->inventory);
     }
-    static void TearDownTestSuite() {
-        if (std::getenv("TAMVOK_KEEP_E2E") == nullptr) inst_->remove();
-        delete inst_;
-    }
-    static Installation* inst_;
 };
-Installation* WsearchEndToEnd::inst_ = nullptr;
 
 TEST_F(WsearchEndToEnd, CasesCompareByteForByte) {
     const std::vector<SurveySpec> specs = wyk_surveys();
     const std::vector<int32_t> locs = locations_of(specs, true);
-    for (const Case& c : wyk_cases()) {
-        SCOPED_TRACE(c.name);
-        inst_->search_folder(c.key);
-        inst_->write_criteria(base_criteria(c, "wyktst", kWykName));
-        search_e2e::RunResult run =
-            search_e2e::run_search(*inst_, "wsearch", "wyktst", c.key, c.input);
-        search_e2e::SearchOutputs out = search_e2e::collect_outputs(*inst_, c.key, ".h04");
-
-        const std::string type_line = c.key == "REJECTED"
-                                          ? "  Searching only for Rejected Data"
-                                          : "  Searching for analog and digital data";
-        std::vector<std::string> lsl = echo_lines(c, kWykName, type_line);
-        std::vector<std::string> lss = lsl;
+    WorkerLayout w;
+    w.program = "wsearch";
+    w.database = "wyktst";
+    w.database_name = kWykName;
+    w.header_extension = ".h04";
+    w.wyk = true;
+    w.type_line = [](const Case& c) {
+        return c.key == "REJECTED" ? "  Searching only for Rejected Data"
+                                   : "  Searching for analog and digital data";
+    };
+    w.summary = [&](const Case& c, std::vector<std::string>& lss, std::vector<std::string>& lsl) {
         wyk_summary(c, specs, lss, lsl);
-        EXPECT_EQ(out.lsl, crlf(lsl)) << run.output;
-        EXPECT_EQ(out.lss, crlf(lss));
-        EXPECT_EQ(out.headers, headers_of(specs, c.hits, true));
-        EXPECT_EQ(out.fin, c.fin) << run.output;
-
-        std::vector<std::string> mgn;
-        mgn.push_back(Columns(135)
-                          .put(1, c.title)
-                          .put(26, c.key)
-                          .num(34, 3, static_cast<int64_t>(c.polygon_lines.empty() ? 0 : 1))
-                          .put(38, "100000010111")
-                          .put(51, "20261217")
-                          .put(60, c.key == "REJECTED" ? "ONLY" : "BOTH")
-                          .put(65, "wyktst")
-                          .put(135, "|")
-                          .str());
-        for (const std::string& p : c.polygon_lines) mgn.push_back(closed(p));
-        for (int s : c.hits) {
-            mgn.push_back(
-                wyk_survey_line(specs[static_cast<size_t>(s)], s, locs[static_cast<size_t>(s)]));
-        }
-        mgn.push_back(closed("99999999 99999999"));
-        mgn.push_back(closed(c.limits));
-        EXPECT_EQ(out.mgn, crlf(mgn));
-    }
+    };
+    w.mgn_header = [](const Case& c) {
+        return mgn_header_line(135, c.title, c.key, !c.polygon_lines.empty(), "100000010111",
+                               c.key == "REJECTED" ? "ONLY" : "BOTH", "wyktst");
+    };
+    w.survey_line = [&](const Case& c, size_t i) {
+        const int n = c.hits[i];
+        const SurveySpec& s = specs[static_cast<size_t>(n)];
+        return survey_line(s, locs[static_cast<size_t>(n)],
+                           {s.total, s.class_codes.substr(3, 1), s.voldir, s.class_codes[0],
+                            kCoverage[n], kWykScales[n]});
+    };
+    for (const Case& c : wyk_cases()) expect_search(*inst_, w, c, specs, locs);
 }
 
 }  // namespace

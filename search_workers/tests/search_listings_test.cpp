@@ -1,42 +1,15 @@
 #include "search_workers/search_listings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <sstream>
 
 #include "formats/fields.h"
-#include "search_workers/tests/search_e2e.h"
+#include "search_workers/tests/listings_files.h"
 
 namespace {
 
 using namespace tamvok;
-namespace fs = std::filesystem;
 
-struct Listings {
-    Listings() {
-        static int n = 0;
-        dir = fs::temp_directory_path() /
-              ("tamvok_listings_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::create_directories(dir);
-        out.open(dir / "K.lsl", dir / "K.lss");
-    }
-    ~Listings() { fs::remove_all(dir); }
-    std::string lsl() {
-        out.close();
-        return search_e2e::file_text(dir / "K.lsl").value_or("");
-    }
-    std::string lss() {
-        out.close();
-        return search_e2e::file_text(dir / "K.lss").value_or("");
-    }
-    fs::path dir;
-    std::istringstream in;
-    std::ostringstream window;
-    platform::Console console{in, window};
-    SearchListings out{console};
-};
+using search_fixtures::Listings;
 
 TEST(SearchListings, WriteOut) {
     struct Case {

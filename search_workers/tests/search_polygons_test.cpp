@@ -1,13 +1,13 @@
 #include "search_workers/search_polygons.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 
+#include "platform/tests/test_files.h"
 #include "search_workers/tests/search_fixtures.h"
 #include "worker_common/fixed_text.h"
 
@@ -207,9 +207,8 @@ TEST(SearchPolygons, ID10MAT) {
 }
 
 TEST(SearchPolygons, POLYMATStopsOnTooManyPoints) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tamvok_polymat_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const tamvok::testing::TempDir scratch("polymat");
+    const fs::path& dir = scratch.path();
     search_fixtures::SurveySpec setup = search_fixtures::hyd_surveys()[0];
     setup.nav.assign(2701, {44.5, -64.5, 5});
     const fs::path file = dir / "hydtst.inv";
@@ -229,7 +228,6 @@ TEST(SearchPolygons, POLYMATStopsOnTooManyPoints) {
     hyd::write_inventory(file, search_fixtures::inventory_of({setup}, false, hyd::Order::BySource));
     hyd::InventoryReader reader2(file, hyd::Kind::Hydrographic);
     EXPECT_EQ(POLYMAT(ti, reader2, hyd::kFirstEntryLoc, area, 'y'), 'y');
-    fs::remove_all(dir);
 }
 
 }  // namespace

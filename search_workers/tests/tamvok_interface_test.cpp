@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/tests/test_files.h"
 #include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
@@ -14,27 +15,20 @@ using namespace tamvok;
 
 namespace {
 
-std::string file_bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tamvok::testing::file_bytes;
 
-class Interface : public ::testing::Test {
-protected:
+class Interface : public tamvok::testing::ScratchFolderTest {
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tamvok_iface_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "KEY1");
-        ini_ = dir_ / "tamvok_.ini";
+        ScratchFolderTest::SetUp();
+        fs::create_directories(folder_ / "KEY1");
+        ini_ = folder_ / "tamvok_.ini";
         setenv("TAMVOK_INI", ini_.c_str(), 1);
     }
     void TearDown() override {
         unsetenv("TAMVOK_INI");
-        fs::remove_all(dir_);
+        ScratchFolderTest::TearDown();
     }
-    fs::path dir_;
     fs::path ini_;
 };
 
@@ -130,14 +124,15 @@ TEST_F(Interface, CompletionFileBytes) {
         platform::Console console(in, out);
         TamvokInterface ti({}, console);
         ti.TITLE_BOX("T", "H", "SEARCH");
-        ti.search_folder = (dir_ / "KEY1").string() + "/";
+        ti.search_folder = (folder_ / "KEY1").string() + "/";
         std::string answer(6, ' ');
         ti.MESS_BOX(c.message, c.title, c.kind, answer);
-        EXPECT_EQ(file_bytes(dir_ / "KEY1" / "SEARCH.FIN"), c.expected) << c.kind << c.title;
+        EXPECT_EQ(file_bytes(folder_ / "KEY1" / "SEARCH.FIN"), c.expected) << c.kind << c.title;
         EXPECT_EQ(out.str().find("+-- ") != std::string::npos, c.box_shown) << c.title;
         // No temporary file remains.
         size_t files = 0;
-        for (auto& e : fs::directory_iterator(dir_ / "KEY1")) files += e.is_regular_file() ? 1 : 0;
+        for (auto& e : fs::directory_iterator(folder_ / "KEY1"))
+            files += e.is_regular_file() ? 1 : 0;
         EXPECT_EQ(files, 1u);
     }
 }
@@ -152,8 +147,8 @@ TEST_F(Interface, ErrorBeforeSearchFolderGoesToCurrentFolderAndNoFileBeforeTitle
     EXPECT_FALSE(fs::exists("NOFILE"));
     ti.TITLE_BOX("T", "H", "SEARCH");
     EXPECT_EQ(ti.completion_path(), fs::path("SEARCH.FIN"));
-    ti.search_folder = (dir_ / "KEY1").string() + "/";
-    EXPECT_EQ(ti.completion_path(), dir_ / "KEY1" / "SEARCH.FIN");
+    ti.search_folder = (folder_ / "KEY1").string() + "/";
+    EXPECT_EQ(ti.completion_path(), folder_ / "KEY1" / "SEARCH.FIN");
 }
 
 TEST_F(Interface, UnknownKindStopsWithoutCompletionFile) {
@@ -163,15 +158,16 @@ TEST_F(Interface, UnknownKindStopsWithoutCompletionFile) {
         platform::Console console(in, out);
         TamvokInterface ti({}, console);
         ti.TITLE_BOX("T", "H", "HEAD");
-        ti.search_folder = (dir_ / "KEY1").string() + "/";
+        ti.search_folder = (folder_ / "KEY1").string() + "/";
         try {
             ti.MESS_BOX("m", "t", kind);
             ADD_FAILURE() << kind;
         } catch (const ProgramStop& stop) {
             EXPECT_EQ(stop.status, kExitUnknownKind);
         }
-        EXPECT_NE(out.str().find(std::string(kind) + " NOT ENABLED IN MESS_BOX!"), std::string::npos);
-        EXPECT_FALSE(fs::exists(dir_ / "KEY1" / "HEAD.FIN"));
+        EXPECT_NE(out.str().find(std::string(kind) + " NOT ENABLED IN MESS_BOX!"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(folder_ / "KEY1" / "HEAD.FIN"));
     }
 }
 
@@ -181,12 +177,18 @@ TEST_F(Interface, BoxKindsAndAnswers) {
         const char* input;
         const char* answer;
     } cases[] = {
-        {"YESNO", "", "YES   "},          {"YESNOBUTTON2", "", "NO    "},
-        {"YESNOBUTTON2", "y\n", "YES   "}, {"YESNOCANCEL", "c\n", "CANCEL"},
-        {"YESNOCANCELBUTTON2", "\n", "NO    "}, {"YESNOCANCELBUTTON2STOP", "", "NO    "},
-        {"YESNOCANCELSTOP", "", "YES   "}, {"OKCANCEL", "c\n", "CANCEL"},
-        {"OK", "", "OK    "},             {"EXCLAMATION", "", "OK    "},
-        {"QUESTION", "", "OK    "},        {"STOP", "", "OK    "},
+        {"YESNO", "", "YES   "},
+        {"YESNOBUTTON2", "", "NO    "},
+        {"YESNOBUTTON2", "y\n", "YES   "},
+        {"YESNOCANCEL", "c\n", "CANCEL"},
+        {"YESNOCANCELBUTTON2", "\n", "NO    "},
+        {"YESNOCANCELBUTTON2STOP", "", "NO    "},
+        {"YESNOCANCELSTOP", "", "YES   "},
+        {"OKCANCEL", "c\n", "CANCEL"},
+        {"OK", "", "OK    "},
+        {"EXCLAMATION", "", "OK    "},
+        {"QUESTION", "", "OK    "},
+        {"STOP", "", "OK    "},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.input);
@@ -218,10 +220,10 @@ TEST_F(Interface, TitleKindWritesLineAndErrorClosesFiles) {
     int closed = 0;
     ti.on_error_close([&] { ++closed; });
     ti.TITLE_BOX("T", "H", "DOWNLOAD");
-    ti.search_folder = (dir_ / "KEY1").string() + "/";
+    ti.search_folder = (folder_ / "KEY1").string() + "/";
     EXPECT_THROW(ti.fatal("Cannot Open: x", "t"), ProgramStop);
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(file_bytes(dir_ / "KEY1" / "DOWNLOAD.FIN"), "ERROR Cannot Open: x\r\n");
+    EXPECT_EQ(file_bytes(folder_ / "KEY1" / "DOWNLOAD.FIN"), "ERROR Cannot Open: x\r\n");
 }
 
 TEST_F(Interface, PrintLines) {

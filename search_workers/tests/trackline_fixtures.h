@@ -59,6 +59,18 @@ inline formats::HEADER_RECORD_SET trk_header_of(const TrkSurveySpec& s) {
     return h;
 }
 
+// The inventory's navigation record of a point.
+inline trk::INV_NAV_RECORD nav_record(const NavPoint& p) {
+    trk::INV_NAV_RECORD r;
+    r.time_mmddhhmm = p.time;
+    r.flags = p.flags;
+    r.segment_tenths_nm = p.tenths;
+    r.lat_e4deg = static_cast<int32_t>(std::lround(p.lat * 10000));
+    r.lon_e4deg = static_cast<int32_t>(std::lround(p.lon * 10000));
+    r.data_record = p.record;
+    return r;
+}
+
 inline trk::INV_SURVEY_ENTRY trk_entry_of(const TrkSurveySpec& s) {
     trk::INV_SURVEY_ENTRY e;
     e.words.survey_date = s.survey_date;
@@ -82,16 +94,7 @@ inline trk::INV_SURVEY_ENTRY trk_entry_of(const TrkSurveySpec& s) {
     e.institution = s.institution;
     e.squares = s.squares;
     e.header = trk_header_of(s);
-    for (const NavPoint& p : s.nav) {
-        trk::INV_NAV_RECORD r;
-        r.time_mmddhhmm = p.time;
-        r.flags = p.flags;
-        r.segment_tenths_nm = p.tenths;
-        r.lat_e4deg = static_cast<int32_t>(std::lround(p.lat * 10000));
-        r.lon_e4deg = static_cast<int32_t>(std::lround(p.lon * 10000));
-        r.data_record = p.record;
-        e.nav.push_back(r);
-    }
+    for (const NavPoint& p : s.nav) e.nav.push_back(nav_record(p));
     return e;
 }
 

@@ -3,52 +3,24 @@
 #include "search_workers/trackline_listings.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "search_workers/tests/search_e2e.h"
+#include "search_workers/tests/listings_files.h"
 
 namespace {
 
 using namespace tamvok;
-namespace fs = std::filesystem;
+using tamvok::testing::crlf_lines;
 
-struct Listings {
-    Listings() {
-        static int n = 0;
-        dir = fs::temp_directory_path() /
-              ("tamvok_trk_listings_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::create_directories(dir);
-        out.open(dir / "K.lsl", dir / "K.lss");
-    }
-    ~Listings() { fs::remove_all(dir); }
-    std::string lsl() {
-        out.close();
-        return search_e2e::file_text(dir / "K.lsl").value_or("");
-    }
-    std::string lss() {
-        out.close();
-        return search_e2e::file_text(dir / "K.lss").value_or("");
-    }
-    fs::path dir;
-    std::istringstream in;
-    std::ostringstream window;
-    platform::Console console{in, window};
-    SearchListings out{console};
-};
+using search_fixtures::Listings;
 
 ParameterCodes selection(std::string_view digits) {
     ParameterCodes p{};
     for (size_t k = 0; k < p.size() && k < digits.size(); ++k) p[k] = digits[k] == '1' ? 1 : 0;
     return p;
-}
-
-std::string crlf(const std::vector<std::string>& lines) {
-    return search_e2e::crlf_lines(lines);
 }
 
 const std::string kTitle = "                      Geophysical Data Summary in nautical miles";
@@ -118,11 +90,12 @@ TEST(TracklineListings, OneSurveyIsOneBlockAndTheGrandTotals) {
     const std::string row = "       30       30       30       30        0        0        75";
     const std::string storage =
         "    0.1 Megabytes needed to store standard MGD77 data from this SEARCH";
-    EXPECT_EQ(l.lss(), crlf({"", kTitle, "", kSourceHeads + "recs", std::string(93, '-'),
-                             "ALPHA MARINE LAB            1" + row, std::string(93, '-'),
-                             "Grand Totals                1" + row, "", "", storage}));
-    EXPECT_EQ(l.lsl(),
-              crlf({"", kTitle, "", std::string(26, ' ') + "ALPHA MARINE LAB        ",
+    EXPECT_EQ(l.lss(), crlf_lines({"", kTitle, "", kSourceHeads + "recs", std::string(93, '-'),
+                                   "ALPHA MARINE LAB            1" + row, std::string(93, '-'),
+                                   "Grand Totals                1" + row, "", "", storage}));
+    EXPECT_EQ(
+        l.lsl(),
+        crlf_lines({"", kTitle, "", std::string(26, ' ') + "ALPHA MARINE LAB        ",
                     "Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs",
                     std::string(72, '-'), "AL8801  " + row, std::string(72, '-'), "       1" + row,
                     "", std::string(72, '-'), "       1" + row, "", "", storage}));
@@ -145,40 +118,42 @@ TEST(TracklineListings, InstitutionsInWalkOrderWithVaskColumn) {
     // 10.5 + 2.25 = 12.75 prints 13; the grand 42.75 prints 43.
     EXPECT_EQ(
         l.lsl(),
-        crlf({"",
-              kTitle,
-              "",
-              std::string(26, ' ') + "ALPHA                   ",
-              heads,
-              rule,
-              "11000001 AL8801         11       11        0        0        0        0       100",
-              "11000002 AL0901          2        2        0        0        0        0        20",
-              rule,
-              "                2       13       13        0        0        0        0       120",
-              "",
-              std::string(26, ' ') + "BRAVO                   ",
-              heads,
-              rule,
-              "22000001 BR9501         30        0       30        0        0        0        50",
-              rule,
-              "                1       30        0       30        0        0        0        50",
-              "",
-              rule,
-              "                3       43       13       30        0        0        0       170",
-              "",
-              "",
-              "    0.1 Megabytes needed to store standard MGD77 data from this SEARCH"}));
+        crlf_lines(
+            {"",
+             kTitle,
+             "",
+             std::string(26, ' ') + "ALPHA                   ",
+             heads,
+             rule,
+             "11000001 AL8801         11       11        0        0        0        0       100",
+             "11000002 AL0901          2        2        0        0        0        0        20",
+             rule,
+             "                2       13       13        0        0        0        0       120",
+             "",
+             std::string(26, ' ') + "BRAVO                   ",
+             heads,
+             rule,
+             "22000001 BR9501         30        0       30        0        0        0        50",
+             rule,
+             "                1       30        0       30        0        0        0        50",
+             "",
+             rule,
+             "                3       43       13       30        0        0        0       170",
+             "",
+             "",
+             "    0.1 Megabytes needed to store standard MGD77 data from this SEARCH"}));
     EXPECT_EQ(
         l.lss(),
-        crlf({"", kTitle, "", kSourceHeads + "mag ", std::string(93, '-'),
-              "ALPHA                       2       13       13        0        0        0        0 "
-              "      120",
-              "BRAVO                       1       30        0       30        0        0        0 "
-              "       50",
-              std::string(93, '-'),
-              "Grand Totals                3       43       13       30        0        0        0 "
-              "      170",
-              "", "", "    0.1 Megabytes needed to store standard MGD77 data from this SEARCH"}));
+        crlf_lines(
+            {"", kTitle, "", kSourceHeads + "mag ", std::string(93, '-'),
+             "ALPHA                       2       13       13        0        0        0        0 "
+             "      120",
+             "BRAVO                       1       30        0       30        0        0        0 "
+             "       50",
+             std::string(93, '-'),
+             "Grand Totals                3       43       13       30        0        0        0 "
+             "      170",
+             "", "", "    0.1 Megabytes needed to store standard MGD77 data from this SEARCH"}));
     // The window gets the summary's lines.
     EXPECT_NE(l.window.str().find("Grand Totals                3"), std::string::npos);
 }
@@ -190,9 +165,9 @@ TEST(TracklineListings, NoHits) {
     s.write_source_heads("recs");
     s.write_no_hits();
     EXPECT_EQ(s.surveys(), 0);
-    EXPECT_EQ(l.lsl(), crlf({"", kTitle, " No data with these criteria found"}));
-    EXPECT_EQ(l.lss(), crlf({"", kTitle, "", kSourceHeads + "recs", std::string(93, '-'),
-                             " No data with these criteria found"}));
+    EXPECT_EQ(l.lsl(), crlf_lines({"", kTitle, " No data with these criteria found"}));
+    EXPECT_EQ(l.lss(), crlf_lines({"", kTitle, "", kSourceHeads + "recs", std::string(93, '-'),
+                                   " No data with these criteria found"}));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "search_workers/trackline_recs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,7 +14,9 @@
 
 #include "formats/fields.h"
 #include "formats/search_results.h"
+#include "platform/tests/test_files.h"
 #include "search_workers/tests/search_e2e.h"
+#include "search_workers/tests/trackline_fixtures.h"
 
 namespace {
 
@@ -35,14 +36,8 @@ struct Point {
 std::vector<trk::INV_NAV_RECORD> nav_of(const std::vector<Point>& points) {
     std::vector<trk::INV_NAV_RECORD> nav;
     for (const Point& p : points) {
-        trk::INV_NAV_RECORD r;
-        r.time_mmddhhmm = p.time;
-        r.flags = p.flags;
-        r.segment_tenths_nm = p.tenths;
-        r.lat_e4deg = static_cast<int32_t>(std::lround(p.lat * 10000));
-        r.lon_e4deg = static_cast<int32_t>(std::lround(p.lon * 10000));
-        r.data_record = p.record;
-        nav.push_back(r);
+        nav.push_back(
+            trackline_fixtures::nav_record({p.time, p.flags, p.tenths, p.lat, p.lon, p.record}));
     }
     return nav;
 }
@@ -304,18 +299,13 @@ TEST(TracklineRecs, AuxPointLine) {
 
 // A results file of one search, read back after RECS wrote into it.
 struct Results {
-    Results() {
-        static int n = 0;
-        path = fs::temp_directory_path() /
-               ("tamvok_recs_" + std::to_string(::getpid()) + "_" + std::to_string(++n) + ".mgn");
-    }
-    ~Results() { fs::remove(path); }
     std::vector<std::string> lines(formats::MgnWriter& writer) {
         writer.finish(formats::MgnLimits{});
         std::vector<std::string> all = formats::split_lines(search_e2e::file_text(path).value());
         return std::vector<std::string>(all.begin(), all.end() - 2);  // end and limits lines
     }
-    fs::path path;
+    tamvok::testing::TempDir scratch{"recs"};
+    fs::path path = scratch.path() / "results.mgn";
 };
 
 TEST(TracklineRecs, InsideTheBoxWritesTheLineAndGrowsTheFoundBox) {
@@ -476,8 +466,8 @@ TEST(TracklineRecs, AcrossTheDateline) {
 }
 
 TEST(TracklineRecs, AreasRunWritesOnlyTheLocation) {
-    fs::path path =
-        fs::temp_directory_path() / ("tamvok_recs_" + std::to_string(::getpid()) + ".are");
+    const tamvok::testing::TempDir scratch("recs_areas");
+    const fs::path path = scratch.path() / "trktst01.are";
     formats::PredefinedArea a;
     a.key = "trktst01";
     a.vertices = {{40, -46}, {44, -46}, {44, -40}, {40, -40}};
@@ -499,7 +489,6 @@ TEST(TracklineRecs, AreasRunWritesOnlyTheLocation) {
         formats::split_lines(search_e2e::file_text(path).value());
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[5], "      2");
-    fs::remove(path);
 }
 
 TEST(TracklineRecs, Aro88) {

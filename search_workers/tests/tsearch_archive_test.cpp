@@ -2,7 +2,6 @@
 // degrees and run over New Year: every survey line reads from west to east, and the
 // auxiliary file dates a survey's January points in the following year.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "formats/criteria.h"
 #include "formats/search_results.h"
 #include "formats/trk_inventory.h"
+#include "platform/tests/test_files.h"
 #include "search_workers/tests/search_e2e.h"
 #include "tools/sample_archive.h"
 
@@ -25,9 +25,7 @@ namespace trk = formats::trk;
 class TsearchArchive : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = new fs::path(fs::temp_directory_path() /
-                             ("tamvok_tsearch_archive_" + std::to_string(::getpid())));
-        fs::remove_all(*root_);
+        root_ = new fs::path(tamvok::testing::fresh_temp_folder("tsearch_archive"));
         sample::SampleOptions options;
         options.folder = *root_ / "archive";
         sample::build_sample_archive(options);

@@ -17,6 +17,7 @@
 #include "formats/area_files.h"
 #include "formats/criteria.h"
 #include "formats/search_results.h"
+#include "search_workers/tests/e2e_expected.h"
 #include "search_workers/tests/search_e2e.h"
 #include "search_workers/tests/search_fixtures.h"
 #include "search_workers/tests/trackline_fixtures.h"
@@ -24,50 +25,20 @@
 namespace {
 
 using namespace tamvok;
+using namespace tamvok::search_e2e;
 using namespace tamvok::trackline_fixtures;
-using search_e2e::Installation;
 using search_fixtures::Columns;
 namespace fs = std::filesystem;
 using G = formats::CriteriaGroup;
 
-std::string pad(std::string_view text, size_t width) {
-    std::string s(text.substr(0, std::min(text.size(), width)));
-    s.resize(width, ' ');
-    return s;
-}
-std::string rjust(int64_t value, size_t width) {
-    std::string digits = std::to_string(value);
-    return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
-}
 // A line of 139 columns closed by "|".
 std::string closed(std::string_view text) {
-    return pad(text, 138) + "|";
+    return search_e2e::closed(text, 139);
 }
 std::string crlf(const std::vector<std::string>& lines) {
-    return search_e2e::crlf_lines(lines);
+    return crlf_lines(lines);
 }
 
-std::string heading(std::string_view title, std::string_view key) {
-    return " " + pad(title, 24) + "  * TAMVOK SEARCH *   KEY:" + pad(key, 8) + "   2026/12/17";
-}
-
-// The echo of a polygon vertex: the free-format blank, two blanks, F7.3 and F8.3.
-std::string vertex(double lat, double lon) {
-    char text[40];
-    std::snprintf(text, sizeof text, "   %7.3f%8.3f", lat, lon);
-    return text;
-}
-
-formats::CriteriaPolygon polygon(std::initializer_list<std::pair<double, double>> vertices) {
-    formats::CriteriaPolygon p;
-    for (auto [lat, lon] : vertices) {
-        p.push_back({static_cast<int32_t>(std::lround(lat * 1e6)),
-                     static_cast<int32_t>(std::lround(lon * 1e6))});
-    }
-    return p;
-}
-
-const std::string kEndEcho = "   *****************************************";
 const std::string kTrkName = "Test trackline";
 const std::string kAroName = "Test ARO88";
 const std::string kTitleLine = "                      Geophysical Data Summary in nautical miles";
@@ -116,9 +87,8 @@ std::string institution_of(const Case& c, const TrkSurveySpec& s) {
 }
 
 std::string storage(int64_t records) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%6.1f", std::max(records * 121 / 1e6, 0.11));
-    return std::string(text) + " Megabytes needed to store standard MGD77 data from this SEARCH";
+    return megabytes(std::max(records * 121 / 1e6, 0.11)) +
+           " Megabytes needed to store standard MGD77 data from this SEARCH";
 }
 
 int64_t total_records(const Case& c) {
@@ -135,11 +105,9 @@ std::string fin_of(const Case& c) {
 // The criteria echo, the summary title and the mileage summary of both listings.
 void listings(const Case& c, std::vector<std::string>& lss, std::vector<std::string>& lsl) {
     const std::vector<TrkSurveySpec> specs = trk_surveys();
-    std::vector<std::string> echo{heading(c.title, c.key), "",
-                                  "   DATABASE: " + pad(aro(c) ? kAroName : kTrkName, 48), "",
-                                  c.type_line};
-    echo.insert(echo.end(), c.echo.begin(), c.echo.end());
-    echo.insert(echo.end(), {"", kEndEcho, "", "", kTitleLine});
+    std::vector<std::string> echo =
+        criteria_echo(c.title, c.key, aro(c) ? kAroName : kTrkName, c.type_line, c.echo);
+    echo.insert(echo.end(), {"", kTitleLine});
     lss = lsl = echo;
     lss.insert(lss.end(), {"",
                            "Source                             Nav     Bath      Mag     Grav     "
@@ -255,14 +223,6 @@ const std::array<int64_t, 6> kS4{20, 0, 0, 0, 20, 0};
 
 std::vector<Case> trk_cases(const fs::path& work) {
     std::vector<Case> cases;
-    const std::vector<std::string> box_echo = {"",
-                                               "  POLYGON AREA(S):",
-                                               "",
-                                               vertex(40, -46),
-                                               vertex(44, -46),
-                                               vertex(44, -40),
-                                               vertex(40, -40),
-                                               ""};
     const std::vector<std::string> box_lines = {
         " 40.000 -46.000  1  4  1", " 44.000 -46.000  1  4  2", " 44.000 -40.000  1  4  3",
         " 40.000 -40.000  1  4  4"};
@@ -286,11 +246,7 @@ std::vector<Case> trk_cases(const fs::path& work) {
 
     Case box{"box", "BOX", "Box at 42 N"};
     box.id_type = "vaskids";
-    box.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kPolygons).flag = "+";
-        c.polygons = {polygon({{40, -46}, {44, -46}, {44, -40}, {40, -40}})};
-    };
-    box.echo = box_echo;
+    search_polygon(box, {{40, -46}, {44, -46}, {44, -40}, {40, -40}});
     box.polygon_lines = box_lines;
     // Three segments of 10 nm inside; it enters after record 25.
     box.hits = {{0, {30, 30, 30, 30, 0, 0}, 75, 25, 100, "111100"}};
@@ -299,18 +255,7 @@ std::vector<Case> trk_cases(const fs::path& work) {
     cases.push_back(box);
 
     Case dateline{"polygon across 180", "DATEL", "Across the dateline"};
-    dateline.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kPolygons).flag = "+";
-        c.polygons = {polygon({{5, 178}, {15, 178}, {15, -178}, {5, -178}})};
-    };
-    dateline.echo = {"",
-                     "  POLYGON AREA(S):",
-                     "",
-                     vertex(5, 178),
-                     vertex(15, 178),
-                     vertex(15, -178),
-                     vertex(5, -178),
-                     ""};
+    search_polygon(dateline, {{5, 178}, {15, 178}, {15, -178}, {5, -178}});
     dateline.polygon_lines = {"  5.000 178.000  1 -4  1", " 15.000 178.000  1 -4  2",
                               " 15.000 182.000  1 -4  3", "  5.000 182.000  1 -4  4"};
     // Two segments of 12 nm inside: 30 / 36 x 24 + 0.1 records; it leaves at record 30.
@@ -331,11 +276,7 @@ std::vector<Case> trk_cases(const fs::path& work) {
     cases.push_back(sources);
 
     Case years{"years", "YEARS", "2005 to 2030"};
-    years.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kYear).flag = "+";
-        c.group(G::kYear).value = formats::criteria_year_value(2005, 2030);
-    };
-    years.echo = {"", "   INCLUDE DATA SURVEYED FROM 2005 TO 2030"};
+    search_years(years, 2005, 2030);
     years.hits = {h1, h3};
     years.limits = " 22.000  9.000 176.000 302.000    0    0 22.000  9.000 176.000 302.000";
     years.mask = "11000000000000000000";
@@ -396,31 +337,14 @@ std::vector<Case> trk_cases(const fs::path& work) {
     cases.push_back(words);
 
     Case subset{"subset of an earlier search", "SUBSET", "Subset 1980-2010"};
-    subset.criteria = [work](formats::TSearchCriteria& c) {
-        formats::set_criteria_subset(c, work.string(), "EARLIER");
-        c.group(G::kYear).flag = "+";
-        c.group(G::kYear).value = formats::criteria_year_value(1980, 2010);
-    };
-    subset.echo = {"", "   SUBSET OF SEARCH: EARLIER ", "",
-                   "   INCLUDE DATA SURVEYED FROM 1980 TO 2010"};
+    search_subset_years(subset, work, 1980, 2010);
     subset.hits = {h0, h1};
     subset.limits = " 43.000  9.000 176.000 320.000    0    0 43.000  9.000 176.000 320.000";
     subset.mask = "11100000000000000000";
     cases.push_back(subset);
 
     Case area{"polygon served by an empty area list", "GETAREA", "Inside area trktst02"};
-    area.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kPolygons).flag = "+";
-        c.polygons = {polygon({{-35, 148}, {-28, 148}, {-28, 155}, {-35, 155}})};
-    };
-    area.echo = {"",
-                 "  POLYGON AREA(S):",
-                 "",
-                 vertex(-35, 148),
-                 vertex(-28, 148),
-                 vertex(-28, 155),
-                 vertex(-35, 155),
-                 ""};
+    search_polygon(area, {{-35, 148}, {-28, 148}, {-28, 155}, {-35, 155}});
     area.polygon_lines = {"-35.000 148.000  1  4  1", "-28.000 148.000  1  4  2",
                           "-28.000 155.000  1  4  3", "-35.000 155.000  1  4  4"};
     // BR9501 lies inside, but the area list names no survey.
@@ -462,11 +386,7 @@ std::vector<Case> trk_cases(const fs::path& work) {
     cases.push_back(areas_run);
 
     Case none{"no hits", "NONE", "Nothing"};
-    none.criteria = [](formats::TSearchCriteria& c) {
-        c.group(G::kYear).flag = "+";
-        c.group(G::kYear).value = formats::criteria_year_value(1900, 1901);
-    };
-    none.echo = {"", "   INCLUDE DATA SURVEYED FROM 1900 TO 1901"};
+    search_years(none, 1900, 1901);
     none.limits = "-99.000 99.000   0.000   0.000    0    0-99.000 99.000   0.000   0.000";
     cases.push_back(none);
 
@@ -495,7 +415,7 @@ std::vector<Case> trk_cases(const fs::path& work) {
     return cases;
 }
 
-class TsearchEndToEnd : public ::testing::Test {
+class TsearchEndToEnd : public InstallationSuite<TsearchEndToEnd> {
   protected:
     static void SetUpTestSuite() {
         inst_ = new Installation(Installation::create("tsearch"));
@@ -514,30 +434,13 @@ class TsearchEndToEnd : public ::testing::Test {
                                  formats::AreaList{second, kTrkDateSorted, {}});
         // The results of an earlier search naming the first, second and fourth surveys.
         const std::vector<int32_t> locs = trk_locations();
-        formats::MgnFile earlier;
-        earlier.kind = formats::MgnKind::kTrackline;
-        earlier.header.title = "Earlier";
-        earlier.header.key = "EARLIER";
-        earlier.header.database_id = "trktst";
-        earlier.header.data_type = "DIGI";
-        earlier.header.id_type = "survids";
-        for (int i : {0, 1, 3}) {
-            formats::MgnSurveyLine line;
-            line.vask = trk_surveys()[static_cast<size_t>(i)].vask;
-            line.survey_id = trk_surveys()[static_cast<size_t>(i)].survey_id;
-            line.location = locs[static_cast<size_t>(i)];
-            earlier.surveys.push_back(line);
+        std::vector<EarlierSurvey> named;
+        for (size_t i : {0, 1, 3}) {
+            named.push_back({trk_surveys()[i].vask, trk_surveys()[i].survey_id, locs[i]});
         }
-        earlier.limits.mask_union = std::string(20, '0');
-        formats::write_search_results(inst_->work / "EARLIER.mgn", earlier);
+        write_earlier_search(*inst_, formats::MgnKind::kTrackline, "trktst", "DIGI", named);
     }
-    static void TearDownTestSuite() {
-        if (std::getenv("TAMVOK_KEEP_E2E") == nullptr) inst_->remove();
-        delete inst_;
-    }
-    static Installation* inst_;
 };
-Installation* TsearchEndToEnd::inst_ = nullptr;
 
 TEST_F(TsearchEndToEnd, CasesCompareByteForByte) {
     const std::vector<int32_t> locs = trk_locations();
@@ -549,12 +452,11 @@ TEST_F(TsearchEndToEnd, CasesCompareByteForByte) {
         if (c.criteria) c.criteria(cri);
         inst_->write_criteria(cri);
         const std::vector<std::string> args =
-            search_e2e::search_arguments(*inst_, c.database, c.key, c.id_type);
-        search_e2e::RunResult run = search_e2e::run_program(
-            search_e2e::bin_folder() / "tsearch", args, inst_->run_folder, inst_->ini, c.input);
+            search_arguments(*inst_, c.database, c.key, c.id_type);
+        RunResult run =
+            run_program(bin_folder() / "tsearch", args, inst_->run_folder, inst_->ini, c.input);
         EXPECT_EQ(run.status, 0) << run.output;
-        search_e2e::SearchOutputs out =
-            search_e2e::collect_outputs(*inst_, c.key, aro(c) ? "" : ".h77");
+        SearchOutputs out = collect_outputs(*inst_, c.key, aro(c) ? "" : ".h77");
 
         std::vector<std::string> lss, lsl;
         listings(c, lss, lsl);
@@ -570,7 +472,7 @@ TEST_F(TsearchEndToEnd, CasesCompareByteForByte) {
         if (c.aux.empty()) {
             EXPECT_FALSE(fs::exists(rec));
         } else {
-            EXPECT_EQ(search_e2e::file_text(rec), crlf(c.aux));
+            EXPECT_EQ(file_text(rec), crlf(c.aux));
         }
         // The closing box is titled with the key: a timing run shows none.
         const bool box = run.output.find("| " + fin_of(c).substr(6, 20)) != std::string::npos;
@@ -578,25 +480,18 @@ TEST_F(TsearchEndToEnd, CasesCompareByteForByte) {
 
         if (c.areas_run) {
             EXPECT_FALSE(out.mgn.has_value());
-            std::vector<std::string> are{"trktst01 20260101  4", " 40.000 -46.000",
-                                         " 44.000 -46.000", " 44.000 -40.000", " 40.000 -40.000"};
+            std::vector<int32_t> hit_locations;
             for (const Hit& h : c.hits)
-                are.push_back(rjust(locs[static_cast<size_t>(h.survey)], 7));
-            EXPECT_EQ(out.area_list, crlf(are));
+                hit_locations.push_back(locs[static_cast<size_t>(h.survey)]);
+            EXPECT_EQ(out.area_list, crlf(area_list_lines("trktst01",
+                                                          {" 40.000 -46.000", " 44.000 -46.000",
+                                                           " 44.000 -40.000", " 40.000 -40.000"},
+                                                          hit_locations)));
             continue;
         }
         std::vector<std::string> mgn;
-        mgn.push_back(Columns(139)
-                          .put(1, c.title)
-                          .put(26, c.key)
-                          .num(34, 3, static_cast<int64_t>(c.polygon_lines.empty() ? 0 : 1))
-                          .put(38, c.parameters)
-                          .put(51, "20261217")
-                          .put(60, c.type)
-                          .put(65, c.database)
-                          .put(72, c.id_type)
-                          .put(139, "|")
-                          .str());
+        mgn.push_back(mgn_header_line(139, c.title, c.key, !c.polygon_lines.empty(), c.parameters,
+                                      c.type, c.database, c.id_type));
         for (const std::string& p : c.polygon_lines) mgn.push_back(closed(p));
         for (const Hit& h : c.hits) {
             mgn.push_back(survey_line(c, h, locs[static_cast<size_t>(h.survey)]));

@@ -4,7 +4,6 @@
 #include "tools/sample_archive.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 #include "formats/trk_inventory.h"
 #include "formats/volume_marker.h"
 #include "platform/profile.h"
+#include "platform/tests/test_files.h"
 #include "tools/sample_areas.h"
 #include "tools/sample_json.h"
 #include "worker_common/inventory_lookup.h"
@@ -43,10 +43,7 @@ namespace hyd = formats::hyd;
 
 namespace {
 
-std::string read_text(const fs::path& path) {
-    const std::vector<uint8_t> bytes = formats::read_file_bytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+using tamvok::testing::file_bytes;
 
 // Small archives built on first use, once per test program: two with seed 1 (for
 // determinism), one with seed 2; most tests read the first only.
@@ -58,8 +55,7 @@ class SampleArchive : public ::testing::Test {
 
     static const fs::path& archive(int i) {
         if (base_.empty()) {
-            base_ = fs::temp_directory_path() / ("tamvok_sample_test_" + std::to_string(getpid()));
-            fs::remove_all(base_);
+            base_ = tamvok::testing::fresh_temp_folder("sample_test");
         }
         if (!built_[i]) {
             SampleOptions options;
@@ -78,13 +74,13 @@ class SampleArchive : public ::testing::Test {
     }
     static const JsonValue& manifest(const std::string& db) {
         if (!manifests_.count(db)) {
-            manifests_[db] = parse_json(read_text(archive(0) / "manifest" / (db + ".json")));
+            manifests_[db] = parse_json(file_bytes(archive(0) / "manifest" / (db + ".json")));
         }
         return manifests_.at(db);
     }
     static const JsonValue& volumes() {
         if (volumes_.is_null())
-            volumes_ = parse_json(read_text(archive(0) / "manifest" / "volumes.json"));
+            volumes_ = parse_json(file_bytes(archive(0) / "manifest" / "volumes.json"));
         return volumes_;
     }
     static fs::path inventory_path(const std::string& db) {
@@ -103,7 +99,7 @@ std::map<std::string, std::string> files_below(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
         if (e.is_regular_file())
-            files[fs::relative(e.path(), root).generic_string()] = read_text(e.path());
+            files[fs::relative(e.path(), root).generic_string()] = file_bytes(e.path());
     }
     return files;
 }
@@ -133,7 +129,7 @@ TEST_F(SampleArchive, SameSeedGivesTheSameBytes) {
 TEST_F(SampleArchive, OtherSeedGivesOtherInventories) {
     for (const char* db : {"trkrux", "hydzuv", "wykrux"}) {
         const std::string name = std::string("inventory/") + db + ".inv";
-        EXPECT_NE(read_text(archive(0) / name), read_text(archive(2) / name)) << db;
+        EXPECT_NE(file_bytes(archive(0) / name), file_bytes(archive(2) / name)) << db;
     }
 }
 
@@ -747,8 +743,8 @@ TEST_F(SampleArchive, GmtReadsTheTracklineSurveysWhenInstalled) {
         const std::string out = (folder / (id + ".txt")).string();
         const std::string command =
             "cd '" + folder.string() + "' && gmt mgd77info " + id + " -E > '" + out + "' 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << id << ": " << read_text(out);
-        const std::string report = read_text(out);
+        ASSERT_EQ(std::system(command.c_str()), 0) << id << ": " << file_bytes(out);
+        const std::string report = file_bytes(out);
         EXPECT_NE(report.find(id), std::string::npos) << report;
         EXPECT_NE(report.find(std::to_string(e.ids.record_count1)), std::string::npos) << report;
     }
@@ -875,7 +871,7 @@ TEST_F(SampleArchive, ReferenceDataAndHelpAreInstalled) {
     }
     for (const char* page : {"help.htm", "help_sea.htm", "help_dld.htm", "help_hds.htm",
                              "help_plt.htm", "help_mrb.htm", "help_qw.htm"}) {
-        const std::string html = read_text(software / "help" / page);
+        const std::string html = file_bytes(software / "help" / page);
         EXPECT_NE(html.find("<html>"), std::string::npos) << page;
         EXPECT_GT(html.size(), 400u) << page;
     }
@@ -900,7 +896,7 @@ TEST_F(SampleArchive, LookupListsReadBack) {
     for (const char* code : {"ZUV06", "ZUV31", "ZUV33"})
         EXPECT_NE(formats::find_code(chd, code), nullptr) << code;
     for (const char* ext : {".car", ".cgr", ".cpr"}) {
-        const std::string text = read_text(inv / ("wykrux" + std::string(ext)));
+        const std::string text = file_bytes(inv / ("wykrux" + std::string(ext)));
         EXPECT_NE(text.find("\r\nZZ "), std::string::npos) << ext;
     }
 }

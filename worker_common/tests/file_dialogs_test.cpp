@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/tests/test_files.h"
 #include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
@@ -13,29 +14,26 @@ using namespace tamvok;
 
 namespace {
 
-class FileDialogs : public ::testing::Test {
-protected:
+class FileDialogs : public tamvok::testing::ScratchFolderTest {
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tamvok_dlg_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "E");
-        std::ofstream(dir_ / "E" / "cdrrux.vol") << "HYDRUX01 V50\r\n";
-        std::ofstream(dir_ / "E" / "README") << "x";
+        ScratchFolderTest::SetUp();
+        fs::create_directories(folder_ / "E");
+        std::ofstream(folder_ / "E" / "cdrrux.vol") << "HYDRUX01 V50\r\n";
+        std::ofstream(folder_ / "E" / "README") << "x";
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
 };
 
 }  // namespace
 
 TEST_F(FileDialogs, OpenChoosesAnExistingFile) {
-    std::istringstream in("/no/such/cdrrux.vol\n" + (dir_ / "E" / "cdrrux.vol").string() + "\n");
+    std::istringstream in("/no/such/cdrrux.vol\n" + (folder_ / "E" / "cdrrux.vol").string() + "\n");
     std::ostringstream out;
     platform::Console console(in, out);
     std::string folder = fixed("/work/", 96), file = fixed("cdrrux.vol", 48), ext = ".vol";
     EXPECT_TRUE(OPEN_FILE_DIALOG(console, folder, file, "TAMVOK CD/DVD Id Files (*.vol)", ext,
                                  "Find the volume"));
-    EXPECT_EQ(used(folder), (dir_ / "E").string() + "/");
+    EXPECT_EQ(used(folder), (folder_ / "E").string() + "/");
     EXPECT_EQ(used(file), "cdrrux.vol");
     EXPECT_EQ(ext, ".vol");
     EXPECT_NE(out.str().find("File not found: /no/such/cdrrux.vol"), std::string::npos);
@@ -45,7 +43,7 @@ TEST_F(FileDialogs, RelativeToFolderAndExtensionRules) {
     std::istringstream in("README\n");
     std::ostringstream out;
     platform::Console console(in, out);
-    std::string folder = fixed((dir_ / "E").string() + "/", 96), file(48, ' '), ext = "    ";
+    std::string folder = fixed((folder_ / "E").string() + "/", 96), file(48, ' '), ext = "    ";
     EXPECT_TRUE(OPEN_FILE_DIALOG(console, folder, file, "All files", ext, " "));
     EXPECT_EQ(used(file), "README");
     EXPECT_EQ(ext, ".*  ");  // blank ext became ".*"; a name without extension leaves it
@@ -74,8 +72,8 @@ TEST_F(FileDialogs, BadExtensionIsReportedButShown) {
 }
 
 TEST_F(FileDialogs, SaveAsAsksBeforeReplacing) {
-    std::string target = (dir_ / "E" / "README").string();
-    std::istringstream in(target + "\nn\n" + (dir_ / "E" / "new.grd").string() + "\n");
+    std::string target = (folder_ / "E" / "README").string();
+    std::istringstream in(target + "\nn\n" + (folder_ / "E" / "new.grd").string() + "\n");
     std::ostringstream out;
     platform::Console console(in, out);
     std::string folder(96, ' '), file(48, ' '), ext = ".grd      ";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/tests/test_files.h"
 #include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
@@ -12,20 +13,16 @@ using namespace tamvok;
 
 namespace {
 
-class IniRoutines : public ::testing::Test {
-protected:
+class IniRoutines : public tamvok::testing::ScratchFolderTest {
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tamvok_ini_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ini_ = (dir_ / "tamvok_.ini").string();
+        ScratchFolderTest::SetUp();
+        ini_ = (folder_ / "tamvok_.ini").string();
         std::ofstream(ini_) << "[General]\r\nVERSION=5.0\r\nEMPTY=\r\nFAILED=iniFAILed\r\n"
                             << "LONG=" << std::string(100, 'L') << "\r\n"
                             << "[Path]\r\nHELP=/opt/tamvok/help/\r\n"
                             << "[Odd]\r\n key = value \r\nno equals\r\nk2=v2\r\n";
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
     std::string ini_;
 };
 
@@ -43,7 +40,7 @@ TEST_F(IniRoutines, GetIniString) {
         {"General", "VERSION", 6, true, "5.0", 3},
         {"general  ", "version ", 6, true, "5.0", 3},  // trailing blanks of the names do not count
         {"General", "EMPTY", 6, true, "", 0},
-        {"General", "FAILED", 6, false, "dflt", 4},    // the not-found marker reads as missing
+        {"General", "FAILED", 6, false, "dflt", 4},  // the not-found marker reads as missing
         {"General", "MISSING", 6, false, "dflt", 4},
         {"NoSuch", "VERSION", 6, false, "dflt", 4},
         {"General", "LONG", 100, true, "", 100},
@@ -61,7 +58,8 @@ TEST_F(IniRoutines, GetIniString) {
     // A missing file gives the default.
     std::string value(8, ' ');
     int16_t length = 0;
-    EXPECT_FALSE(GET_INI_STRING((dir_ / "none.ini").string(), "General", "VERSION", "5.0", value, length));
+    EXPECT_FALSE(GET_INI_STRING((folder_ / "none.ini").string(), "General", "VERSION", "5.0", value,
+                                length));
     EXPECT_EQ(used(value), "5.0");
 }
 

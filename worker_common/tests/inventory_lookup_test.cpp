@@ -1,7 +1,6 @@
 #include "worker_common/inventory_lookup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "formats/format_error.h"
 #include "formats/hyd_inventory.h"
 #include "formats/trk_inventory.h"
+#include "platform/tests/test_files.h"
 
 using tamvok::InventoryLookup;
 using tamvok::formats::FormatError;
@@ -25,6 +25,7 @@ namespace fmt = tamvok::formats;
 namespace hy = tamvok::formats::hyd;
 namespace tk = tamvok::formats::trk;
 namespace fs = std::filesystem;
+using namespace tamvok::testing;
 
 namespace {
 
@@ -129,18 +130,7 @@ std::vector<std::string> absent_numbers(const Built& b) {
     return out;
 }
 
-class InventoryLookupFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tamvok_lookup_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
-};
+class InventoryLookupFiles : public ScratchFolderTest {};
 
 const char* const kDatabases[] = {"trkrux", "arotst", "hydzuv", "wykrux"};
 
@@ -149,7 +139,7 @@ const char* const kDatabases[] = {"trkrux", "arotst", "hydzuv", "wykrux"};
 TEST_F(InventoryLookupFiles, FindsEverySurveyInEveryLayout) {
     unsigned seed = 1;
     for (const char* db : kDatabases) {
-        Built b = build(dir_, db, 120, seed++);
+        Built b = build(folder_, db, 120, seed++);
         InventoryLookup look(b.path, db);
         EXPECT_EQ(look.loceof(), b.loceof) << db;
         for (size_t i = 0; i < b.numbers.size(); ++i) {
@@ -189,7 +179,7 @@ TEST_F(InventoryLookupFiles, FindsEverySurveyInEveryLayout) {
 }
 
 TEST_F(InventoryLookupFiles, StateIsTheCallers) {
-    Built b = build(dir_, "wykrux", 20, 7);
+    Built b = build(folder_, "wykrux", 20, 7);
     InventoryLookup look(b.path, "WYKRUX");
     EXPECT_EQ(look.database(), "WYK");
     std::string survey;
@@ -208,13 +198,13 @@ TEST_F(InventoryLookupFiles, StateIsTheCallers) {
     EXPECT_FALSE(look.FINDCRUZ(b.surveys[1], id));
 
     EXPECT_THROW(InventoryLookup(b.path, "grdabc"), std::invalid_argument);
-    EXPECT_THROW(InventoryLookup(dir_ / "missing.inv", "trkrux"), FormatError);
+    EXPECT_THROW(InventoryLookup(folder_ / "missing.inv", "trkrux"), FormatError);
 
     hy::Inventory empty;
     empty.kind = hy::Kind::Hydrographic;
     hy::link_entries(empty, hy::Order::ByNumber);
-    hy::write_inventory(dir_ / "hydnil.inv", empty);
-    InventoryLookup none(dir_ / "hydnil.inv", "hydnil");
+    hy::write_inventory(folder_ / "hydnil.inv", empty);
+    InventoryLookup none(folder_ / "hydnil.inv", "hydnil");
     EXPECT_FALSE(none.FINDVASK("AAAA0001", survey));
     EXPECT_FALSE(none.FINDCRUZ("S", id));
     EXPECT_FALSE(none.FINDVASK_UNSORTED("AAAA0001", survey));
@@ -224,7 +214,7 @@ TEST_F(InventoryLookupFiles, StateIsTheCallers) {
 TEST_F(InventoryLookupFiles, DamagedInventoriesEndWithFalse) {
     using Bytes = std::vector<uint8_t>;
     for (const char* db : {"trkrux", "hydzuv"}) {
-        const Built b = build(dir_, db, 40, 11);
+        const Built b = build(folder_, db, 40, 11);
         const Bytes good = fmt::read_file_bytes(b.path);
         // Entries in number order.
         std::vector<size_t> order(b.numbers.size());

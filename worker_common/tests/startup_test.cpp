@@ -114,9 +114,8 @@ TEST(UtilityTitleBox, FindsIniWithVersion) {
 }
 
 TEST(UtilityTitleBox, LongVersionIsCutToItsField) {
-    fs::path dir = fs::temp_directory_path() / ("tamvok_util_v_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempDir scratch("util_v");
+    const fs::path& dir = scratch.path();
     fs::path ini = dir / "tamvok_.ini";
     setenv("TAMVOK_INI", ini.c_str(), 1);
     std::ofstream(ini) << "[General]\r\nVERSION=5.0.123\r\n";
@@ -128,5 +127,4 @@ TEST(UtilityTitleBox, LongVersionIsCutToItsField) {
     EXPECT_EQ(basic.version, "5.0.12");
     EXPECT_EQ(console.about_text(), "Grid Lister Ver. 5.0.12");
     unsetenv("TAMVOK_INI");
-    fs::remove_all(dir);
 }
