@@ -52,15 +52,6 @@ std::vector<std::string> area_lines(const PredefinedArea& area, const std::strin
     return lines;
 }
 
-void write_lines(const fs::path& path, const std::vector<std::string>& lines) {
-    std::vector<uint8_t> bytes;
-    for (const std::string& line : lines) {
-        bytes.insert(bytes.end(), line.begin(), line.end());
-        bytes.insert(bytes.end(), kLineEnd.begin(), kLineEnd.end());
-    }
-    write_file_bytes(path, bytes);
-}
-
 }  // namespace
 
 int PredefinedArea::count_word() const {
@@ -136,7 +127,7 @@ void write_area_polygon_file(const fs::path& path, const std::vector<PredefinedA
         std::vector<std::string> more = area_lines(area, format_area_header(area));
         lines.insert(lines.end(), more.begin(), more.end());
     }
-    write_lines(path, lines);
+    write_text_lines(path, lines);
 }
 
 AreaList read_area_list(const fs::path& path) {
@@ -164,7 +155,7 @@ void write_area_list(const fs::path& path, const AreaList& list) {
     std::vector<std::string> lines =
         area_lines(list.area, format_area_list_header(list.area, list.date_sorted));
     for (int32_t location : list.locations) lines.push_back(format_area_location(location));
-    write_lines(path, lines);
+    write_text_lines(path, lines);
 }
 
 AreaListWriter::AreaListWriter(const fs::path& path, const PredefinedArea& area,

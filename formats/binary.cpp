@@ -18,9 +18,9 @@ BinaryFile::BinaryFile(const fs::path& path) : path_(path), in_(path, std::ios::
 
 void BinaryFile::read(uint64_t offset, size_t n, uint8_t* out, std::string_view what) {
     if (!contains(offset, n)) {
-        throw FormatError(path_.string() + ": " + std::string(what) + " lies outside the file (bytes " +
-                          std::to_string(offset + 1) + "-" + std::to_string(offset + n) + " of " +
-                          std::to_string(size_) + ")");
+        throw FormatError(path_.string() + ": " + std::string(what) +
+                          " lies outside the file (bytes " + std::to_string(offset + 1) + "-" +
+                          std::to_string(offset + n) + " of " + std::to_string(size_) + ")");
     }
     if (loaded_) {
         if (n > 0) std::memcpy(out, memory_.data() + offset, n);
@@ -40,7 +40,9 @@ std::vector<uint8_t> BinaryFile::read(uint64_t offset, size_t n, std::string_vie
     return out;
 }
 
-std::vector<uint8_t> BinaryFile::read_all() { return read(0, static_cast<size_t>(size_), "the file"); }
+std::vector<uint8_t> BinaryFile::read_all() {
+    return read(0, static_cast<size_t>(size_), "the file");
+}
 
 void BinaryFile::load() {
     if (loaded_) return;
@@ -48,14 +50,37 @@ void BinaryFile::load() {
     loaded_ = true;
 }
 
-std::vector<uint8_t> read_file_bytes(const fs::path& path) { return BinaryFile(path).read_all(); }
+std::vector<uint8_t> read_file_bytes(const fs::path& path) {
+    return BinaryFile(path).read_all();
+}
 
 void write_file_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw FormatError("Cannot Write: " + path.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw FormatError("Cannot Write: " + path.string());
+}
+
+void write_encoded_file(const fs::path& path, const std::function<std::vector<uint8_t>()>& encode) {
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = encode();
+    } catch (const FormatError& e) {
+        throw FormatError(path.string() + ": " + e.what());
+    }
+    write_file_bytes(path, bytes);
+}
+
+void write_text_lines(const fs::path& path, const std::vector<std::string>& lines) {
+    constexpr std::string_view kLineEnd = "\r\n";
+    std::vector<uint8_t> bytes;
+    for (const std::string& line : lines) {
+        bytes.insert(bytes.end(), line.begin(), line.end());
+        bytes.insert(bytes.end(), kLineEnd.begin(), kLineEnd.end());
+    }
+    write_file_bytes(path, bytes);
 }
 
 std::vector<std::string> split_lines(std::string_view text) {

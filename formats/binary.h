@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@ namespace tamvok::formats {
 inline int16_t get_i16(const uint8_t* p) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
-inline uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t get_u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline int32_t get_i32(const uint8_t* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                                 (static_cast<uint32_t>(p[2]) << 16) |
@@ -66,17 +69,27 @@ inline void put_text(uint8_t* p, std::string_view text, size_t n) {
 
 // Appending little-endian values to a byte buffer.
 class ByteWriter {
-public:
-    void i16(int16_t v) { grow(2, [&](uint8_t* p) { put_i16(p, v); }); }
-    void i32(int32_t v) { grow(4, [&](uint8_t* p) { put_i32(p, v); }); }
-    void f32(float v) { grow(4, [&](uint8_t* p) { put_f32(p, v); }); }
-    void f64(double v) { grow(8, [&](uint8_t* p) { put_f64(p, v); }); }
-    void text(std::string_view t, size_t n) { grow(n, [&](uint8_t* p) { put_text(p, t, n); }); }
+  public:
+    void i16(int16_t v) {
+        grow(2, [&](uint8_t* p) { put_i16(p, v); });
+    }
+    void i32(int32_t v) {
+        grow(4, [&](uint8_t* p) { put_i32(p, v); });
+    }
+    void f32(float v) {
+        grow(4, [&](uint8_t* p) { put_f32(p, v); });
+    }
+    void f64(double v) {
+        grow(8, [&](uint8_t* p) { put_f64(p, v); });
+    }
+    void text(std::string_view t, size_t n) {
+        grow(n, [&](uint8_t* p) { put_text(p, t, n); });
+    }
     void zeros(size_t n) { bytes_.resize(bytes_.size() + n, 0); }
     std::vector<uint8_t>& bytes() { return bytes_; }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 
-private:
+  private:
     template <typename F>
     void grow(size_t n, F&& fill) {
         size_t at = bytes_.size();
@@ -88,14 +101,16 @@ private:
 
 // A binary file opened for reading, with every read checked against its size.
 class BinaryFile {
-public:
+  public:
     // Throws FormatError ("Cannot Open: <path>") when the file cannot be opened.
     explicit BinaryFile(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return path_; }
     uint64_t size() const { return size_; }
     // True when bytes [offset, offset + n) lie inside the file.
-    bool contains(uint64_t offset, uint64_t n) const { return offset <= size_ && n <= size_ - offset; }
+    bool contains(uint64_t offset, uint64_t n) const {
+        return offset <= size_ && n <= size_ - offset;
+    }
     // Reads n bytes at offset into out. Throws FormatError naming the file and the place
     // (what) when the bytes do not lie inside the file or cannot be read.
     void read(uint64_t offset, size_t n, uint8_t* out, std::string_view what);
@@ -107,7 +122,7 @@ public:
     void load();
     bool loaded() const { return loaded_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::ifstream in_;
     uint64_t size_ = 0;
@@ -119,6 +134,12 @@ private:
 std::vector<uint8_t> read_file_bytes(const std::filesystem::path& path);
 // Writes bytes to a file (created or replaced). Throws FormatError on failure.
 void write_file_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Writes the bytes that encode returns; a FormatError of encode is prefixed with the path.
+void write_encoded_file(const std::filesystem::path& path,
+                        const std::function<std::vector<uint8_t>()>& encode);
+// Writes lines to a file (created or replaced), each followed by CR LF. Throws FormatError
+// on failure.
+void write_text_lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 // The lines of a text file, CR LF or LF ended (the line ends removed; a last line without
 // a line end is kept). Throws FormatError when the file cannot be read.

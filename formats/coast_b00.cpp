@@ -175,13 +175,7 @@ std::vector<uint8_t> encode_coast_b00(const std::vector<CoastB00Block>& blocks) 
 }
 
 void write_coast_b00(const fs::path& path, const std::vector<CoastB00Block>& blocks) {
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = encode_coast_b00(blocks);
-    } catch (const FormatError& e) {
-        throw FormatError(path.string() + ": " + e.what());
-    }
-    write_file_bytes(path, bytes);
+    write_encoded_file(path, [&] { return encode_coast_b00(blocks); });
 }
 
 }  // namespace tamvok::formats

@@ -372,8 +372,7 @@ std::string format_criteria(const TSearchCriteria& criteria) {
 }
 
 void write_criteria(const std::filesystem::path& path, const TSearchCriteria& criteria) {
-    std::string text = format_criteria(criteria);
-    write_file_bytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+    write_text_lines(path, criteria_lines(criteria));
 }
 
 TSearchCriteria read_criteria(const std::filesystem::path& path,

@@ -91,15 +91,14 @@ std::vector<TCartoCodeRec> read_feature_codes(const fs::path& path) {
 }
 
 void write_feature_codes(const fs::path& path, const std::vector<TCartoCodeRec>& table) {
-    std::vector<uint8_t> bytes;
+    std::vector<std::string> lines;
     for (const TCartoCodeRec& entry : table) {
         if (std::optional<std::string> why = unwritable(entry)) {
             throw FormatError(path.string() + ": " + *why);
         }
-        const std::string line = encode_carto_code_line(entry) + "\r\n";
-        bytes.insert(bytes.end(), line.begin(), line.end());
+        lines.push_back(encode_carto_code_line(entry));
     }
-    write_file_bytes(path, bytes);
+    write_text_lines(path, lines);
 }
 
 }  // namespace tamvok::formats

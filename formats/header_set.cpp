@@ -450,12 +450,9 @@ FlatHeaderLine decode_flat_header_line(std::string_view text, std::string_view w
 }
 
 void write_flat_header_file(const fs::path& path, const std::vector<FlatHeaderLine>& lines) {
-    std::string bytes;
-    for (const FlatHeaderLine& l : lines) {
-        bytes += encode_flat_header_line(l);
-        bytes += "\r\n";
-    }
-    write_file_bytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    std::vector<std::string> text;
+    for (const FlatHeaderLine& l : lines) text.push_back(encode_flat_header_line(l));
+    write_text_lines(path, text);
 }
 
 std::vector<FlatHeaderLine> read_flat_header_file(const fs::path& path) {

@@ -1,12 +1,10 @@
 #include "formats/hyd_inventory.h"
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
-#include <numeric>
 
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "formats/inventory_file.h"
 
 namespace tamvok::formats::hyd {
 
@@ -15,22 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Entry = INV_SURVEY_ENTRY;
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string loc_text(int32_t loc) {
-    return "entry at location " + std::to_string(loc);
-}
-
-// Byte-wise comparison as unsigned characters.
-int compare_bytes(std::string_view a, std::string_view b) {
-    size_t n = std::min(a.size(), b.size());
-    int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
-    if (c != 0) return c;
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
+using inventory::loc_text;
 
 void put_limits(uint8_t* p, const LimitsCdeg& l) {
     put_i16(p, l.north_cdeg);
@@ -91,8 +74,7 @@ Entry decode_fixed(const uint8_t* p) {
 }  // namespace
 
 std::optional<Kind> kind_for_database(std::string_view database_id) {
-    if (database_id.size() < 3) return std::nullopt;
-    std::string three{lower(database_id[0]), lower(database_id[1]), lower(database_id[2])};
+    const std::string three = inventory::kind_letters(database_id);
     if (three == "hyd") return Kind::Hydrographic;
     if (three == "wyk") return Kind::Wyk;
     return std::nullopt;
@@ -114,25 +96,11 @@ int number_block_length(Kind kind) {
 // Layout and linking -------------------------------------------------------------------
 
 std::vector<int32_t> lay_out(const std::vector<INV_SURVEY_ENTRY>& entries) {
-    std::vector<int32_t> locs;
-    locs.reserve(entries.size());
-    int64_t loc = kFirstEntryLoc;
-    for (const Entry& e : entries) {
-        if (loc > std::numeric_limits<int32_t>::max()) {
-            throw FormatError("inventory too large for 32-bit locations");
-        }
-        locs.push_back(static_cast<int32_t>(loc));
-        loc += e.records();
-    }
-    if (loc > std::numeric_limits<int32_t>::max()) {
-        throw FormatError("inventory too large for 32-bit locations");
-    }
-    return locs;
+    return inventory::lay_out(entries, kFirstEntryLoc);
 }
 
 int32_t end_location(const std::vector<INV_SURVEY_ENTRY>& entries) {
-    std::vector<int32_t> locs = lay_out(entries);
-    return locs.empty() ? kFirstEntryLoc : locs.back() + entries.back().records();
+    return inventory::end_location(entries, kFirstEntryLoc);
 }
 
 void link_entries(Inventory& inv, Order order) {
@@ -142,54 +110,25 @@ void link_entries(Inventory& inv, Order order) {
     const size_t block = static_cast<size_t>(number_block_length(inv.kind));
     const size_t n = entries.size();
 
-    std::vector<std::string> numbers(n), sources(n), blocks(n);
+    inventory::SortKeys keys(n);
     for (size_t i = 0; i < n; ++i) {
-        numbers[i] = format_a(entries[i].number, 8);
-        sources[i] = source_of(entries[i], inv.kind);
-        blocks[i] = numbers[i].substr(0, block);
+        keys.numbers[i] = format_a(entries[i].number, 8);
+        keys.sources[i] = source_of(entries[i], inv.kind);
+        keys.blocks[i] = keys.numbers[i].substr(0, block);
     }
-    std::vector<size_t> seq(n);
-    std::iota(seq.begin(), seq.end(), size_t{0});
-    std::stable_sort(seq.begin(), seq.end(), [&](size_t a, size_t b) {
-        if (order == Order::BySource) {
-            int c = compare_bytes(sources[a], sources[b]);
-            if (c != 0) return c < 0;
-        }
-        return compare_bytes(numbers[a], numbers[b]) < 0;
-    });
-    const std::vector<std::string>& group = order == Order::BySource ? sources : blocks;
-
-    // File order.
-    for (size_t i = 0; i < n; ++i) entries[i].links.word1 = i + 1 < n ? locs[i + 1] : loceof;
-    // Sort order: chain to the next, skip to the first entry of the next group.
-    int32_t next_group = loceof;
-    for (size_t j = n; j-- > 0;) {
-        size_t i = seq[j];
-        entries[i].links.chain = j + 1 < n ? locs[seq[j + 1]] : loceof;
-        if (j + 1 < n && group[seq[j + 1]] != group[i]) next_group = locs[seq[j + 1]];
-        entries[i].links.skip = next_group;
-    }
-
-    bool agree = true;
-    for (size_t j = 1; j < n && agree; ++j) {
-        size_t a = seq[j - 1], b = seq[j];
-        bool number_up = compare_bytes(numbers[a], numbers[b]) < 0;
-        bool source_up = compare_bytes(sources[a], sources[b]) <= 0;
-        bool same_block = blocks[a] == blocks[b];
-        bool same_source = sources[a] == sources[b];
-        agree = number_up && source_up && same_block == same_source;
+    const inventory::SortLinks links =
+        inventory::sort_links(keys, locs, loceof, order == Order::BySource);
+    for (size_t i = 0; i < n; ++i) {
+        // File order, then the sort order: chain to the next, skip to the next group.
+        entries[i].links.word1 = i + 1 < n ? locs[i + 1] : loceof;
+        entries[i].links.chain = links.chain[i];
+        entries[i].links.skip = links.skip[i];
     }
 
     for (Entry& e : entries) e.nav_summary.nav_points = static_cast<int16_t>(e.nav.size());
     inv.header.loceof = loceof;
-    if (n == 0) {
-        inv.header.loc1stVask = loceof;
-        inv.header.loc1stship = loceof;
-        return;
-    }
-    const int32_t first = locs[seq.front()];
-    inv.header.loc1stVask = (order == Order::ByNumber || agree) ? first : 0;
-    inv.header.loc1stship = (order == Order::BySource || agree) ? first : 0;
+    inv.header.loc1stVask = links.number_start;
+    inv.header.loc1stship = links.source_start;
 }
 
 // Writing ----------------------------------------------------------------------------------
@@ -249,12 +188,7 @@ std::vector<uint8_t> encode_inventory(const Inventory& inv) {
     put_i32(h + INV_HEADER_RECORD::kAtDateSorted, inv.header.DateSorted);
     put_i32(h + INV_HEADER_RECORD::kAtVersion, inv.header.Version);
     put_i32(h + INV_HEADER_RECORD::kAtLoc1stship, inv.header.loc1stship);
-    lay_out(inv.entries);  // checks that every location fits 32 bits
-    for (const Entry& e : inv.entries) {
-        std::vector<uint8_t> eb = encode_entry(e, inv.kind);
-        bytes.insert(bytes.end(), eb.begin(), eb.end());
-    }
-    return bytes;
+    return inventory::append_entries(std::move(bytes), inv, kFirstEntryLoc, encode_entry);
 }
 
 void write_inventory(const fs::path& path, const Inventory& inv) {
@@ -266,23 +200,14 @@ Inventory read_inventory(const fs::path& path, Kind kind) {
     Inventory inv;
     inv.kind = kind;
     inv.header = reader.header();
-    int64_t loc = kFirstEntryLoc;
-    while (loc < inv.header.loceof) {
-        Entry e = reader.read_entry(static_cast<int32_t>(loc));
-        loc += e.records();
-        inv.entries.push_back(std::move(e));
-    }
-    if (loc != inv.header.loceof) {
-        throw FormatError(path.string() + ": the last entry runs past loceof " +
-                          std::to_string(inv.header.loceof));
-    }
+    inv.entries = inventory::read_entries<Entry>(reader, kFirstEntryLoc);
     return inv;
 }
 
 // Reading ----------------------------------------------------------------------------------
 
 InventoryReader::InventoryReader(const fs::path& path, Kind kind, size_t header_bytes)
-    : file_(path), kind_(kind) {
+    : file_(path, kRecordBytes), kind_(kind) {
     if (header_bytes == 0) {
         header_bytes = kind == Kind::Wyk ? INV_HEADER_RECORD::kWykBytes : INV_HEADER_RECORD::kBytes;
     }
@@ -291,105 +216,71 @@ InventoryReader::InventoryReader(const fs::path& path, Kind kind, size_t header_
                           " bytes (16 or 20)");
     }
     uint8_t h[INV_HEADER_RECORD::kBytes] = {};
-    file_.read(0, header_bytes, h, "inventory header");
+    file_.read_header(header_bytes, h);
     header_.loceof = get_i32(h + INV_HEADER_RECORD::kAtLoceof);
     header_.loc1stVask = get_i32(h + INV_HEADER_RECORD::kAtLoc1stVask);
     header_.DateSorted = get_i32(h + INV_HEADER_RECORD::kAtDateSorted);
     header_.Version = get_i32(h + INV_HEADER_RECORD::kAtVersion);
     header_.loc1stship = get_i32(h + INV_HEADER_RECORD::kAtLoc1stship);
     if (header_.Version != kVersion) return;
-
-    const int64_t last = record_count() + 1;
-    if (header_.loceof < kFirstEntryLoc || header_.loceof > last) {
-        throw FormatError(path.string() + ": inventory header: loceof " +
-                          std::to_string(header_.loceof) + " lies outside records 3-" +
-                          std::to_string(last));
-    }
-    auto check_start = [&](int32_t start, const char* name) {
-        if (start != 0 && (start < kFirstEntryLoc || start > header_.loceof)) {
-            throw FormatError(path.string() + ": inventory header: " + name + " " +
-                              std::to_string(start) + " lies outside records 3-" +
-                              std::to_string(header_.loceof));
-        }
-    };
-    check_start(header_.loc1stVask, "loc1stVask");
-    check_start(header_.loc1stship, "loc1stship");
+    inventory::check_header_words(
+        path, kFirstEntryLoc, record_count(), header_.loceof,
+        {{header_.loc1stVask, "loc1stVask"}, {header_.loc1stship, "loc1stship"}});
 }
 
 bool InventoryReader::contains(int32_t loc, size_t offset, size_t n) const {
-    if (loc < 1) return false;
-    return file_.contains(static_cast<uint64_t>(loc - 1) * kRecordBytes + offset, n);
+    return file_.contains(loc, offset, n);
 }
 
 bool InventoryReader::is_entry_start(int32_t loc) const {
     return loc >= kFirstEntryLoc && loc < header_.loceof && contains(loc, 0, Entry::kFixedBytes);
 }
 
-void InventoryReader::read_run(int32_t loc, size_t offset, size_t n, uint8_t* out,
-                               std::string_view what) {
-    std::string place = loc_text(loc) + ", " + std::string(what);
-    if (loc < 1) throw FormatError(path().string() + ": " + place + ": not a record of the file");
-    file_.read(static_cast<uint64_t>(loc - 1) * kRecordBytes + offset, n, out, place);
-}
-
-std::string InventoryReader::read_text_field(int32_t loc, size_t offset, size_t n,
-                                             std::string_view what) {
-    std::string text(n, ' ');
-    read_run(loc, offset, n, reinterpret_cast<uint8_t*>(text.data()), what);
-    return text;
-}
-
-int32_t InventoryReader::read_i32_field(int32_t loc, size_t offset, std::string_view what) {
-    uint8_t b[4];
-    read_run(loc, offset, 4, b, what);
-    return get_i32(b);
-}
-
 EntryLinks InventoryReader::read_links(int32_t loc) {
     uint8_t b[12];
-    read_run(loc, Entry::kAtWord1, 12, b, "link words");
+    file_.read_run(loc, Entry::kAtWord1, 12, b, "link words");
     return EntryLinks{get_i32(b), get_i32(b + 4), get_i32(b + 8)};
 }
 
 std::string InventoryReader::read_number(int32_t loc) {
-    return read_text_field(loc, Entry::kAtNumber, 8, "number");
+    return file_.read_text(loc, Entry::kAtNumber, 8, "number");
 }
 
 std::string InventoryReader::read_database_code(int32_t loc) {
-    return read_text_field(loc, Entry::kAtDatabaseCode, 4, "database code");
+    return file_.read_text(loc, Entry::kAtDatabaseCode, 4, "database code");
 }
 
 std::string InventoryReader::read_survey_id(int32_t loc) {
-    return read_text_field(loc, Entry::kAtSurveyId, 8, "survey id");
+    return file_.read_text(loc, Entry::kAtSurveyId, 8, "survey id");
 }
 
 int32_t InventoryReader::read_add_date(int32_t loc) {
-    return read_i32_field(loc, Entry::kAtAddDate, "add date");
+    return file_.read_i32(loc, Entry::kAtAddDate, "add date");
 }
 
 std::string InventoryReader::read_loc3_text(int32_t loc) {
-    return read_text_field(loc, Entry::kAtLoc3Text, 8, "record loc+3");
+    return file_.read_text(loc, Entry::kAtLoc3Text, 8, "record loc+3");
 }
 
 std::string InventoryReader::read_voldir(int32_t loc) {
-    return read_text_field(loc, Entry::kAtVoldir, 4, "VOLDIR");
+    return file_.read_text(loc, Entry::kAtVoldir, 4, "VOLDIR");
 }
 
 std::string InventoryReader::read_parameter_codes(int32_t loc) {
-    return read_text_field(loc, Entry::kAtParameterCodes, 12, "parameter codes");
+    return file_.read_text(loc, Entry::kAtParameterCodes, 12, "parameter codes");
 }
 
 std::string InventoryReader::read_voldir2(int32_t loc) {
-    return read_text_field(loc, Entry::kAtVoldir2, 4, "second volume folder");
+    return file_.read_text(loc, Entry::kAtVoldir2, 4, "second volume folder");
 }
 
 int32_t InventoryReader::read_total_points(int32_t loc) {
-    return read_i32_field(loc, Entry::kAtTotalPoints, "total points");
+    return file_.read_i32(loc, Entry::kAtTotalPoints, "total points");
 }
 
 std::array<int32_t, 12> InventoryReader::read_counts(int32_t loc) {
     uint8_t b[48];
-    read_run(loc, Entry::kAtCounts, 48, b, "point counts");
+    file_.read_run(loc, Entry::kAtCounts, 48, b, "point counts");
     std::array<int32_t, 12> counts{};
     for (size_t k = 0; k < counts.size(); ++k) counts[k] = get_i32(b + 4 * k);
     return counts;
@@ -397,36 +288,31 @@ std::array<int32_t, 12> InventoryReader::read_counts(int32_t loc) {
 
 BoxAndYears InventoryReader::read_box(int32_t loc) {
     uint8_t b[12];
-    read_run(loc, Entry::kAtBox, 12, b, "survey box");
+    file_.read_run(loc, Entry::kAtBox, 12, b, "survey box");
     return BoxAndYears{get_limits(b), get_i16(b + 8), get_i16(b + 10)};
 }
 
 NavSummary InventoryReader::read_nav_summary(int32_t loc) {
     uint8_t s[12];
-    read_run(loc, Entry::kAtNavSummary, 12, s, "record loc+13");
+    file_.read_run(loc, Entry::kAtNavSummary, 12, s, "record loc+13");
     return NavSummary{get_i16(s),     get_i16(s + 2), get_i16(s + 4),
                       get_i16(s + 6), get_i16(s + 8), get_i16(s + 10)};
 }
 
 ExtentAndShift InventoryReader::read_extent(int32_t loc) {
     uint8_t x[12];
-    read_run(loc, Entry::kAtExtent, 12, x, "survey extent");
+    file_.read_run(loc, Entry::kAtExtent, 12, x, "survey extent");
     return ExtentAndShift{get_limits(x), get_i16(x + 8), get_i16(x + 10)};
 }
 
 HEADER_RECORD_SET InventoryReader::read_header(int32_t loc) {
     return HEADER_RECORD_SET::from_text(
-        read_text_field(loc, Entry::kAtHeader, kHeaderChars, "survey header"));
+        file_.read_text(loc, Entry::kAtHeader, kHeaderChars, "survey header"));
 }
 
 INV_NAV_RECORD InventoryReader::read_nav_record(int32_t loc, int32_t i) {
-    if (i < 0) {
-        throw FormatError(path().string() + ": " + loc_text(loc) + ": no navigation record " +
-                          std::to_string(i));
-    }
     uint8_t b[INV_NAV_RECORD::kBytes];
-    read_run(loc, Entry::kFixedBytes + static_cast<size_t>(i) * kRecordBytes, kRecordBytes, b,
-             "navigation record " + std::to_string(i + 1));
+    file_.read_nav_record(loc, Entry::kFixedBytes, i, b);
     return decode_nav(b);
 }
 
@@ -442,7 +328,7 @@ std::vector<INV_NAV_RECORD> InventoryReader::read_navigation(int32_t loc) {
                           std::to_string(n) + " runs past the end of the file");
     }
     std::vector<uint8_t> b(bytes);
-    if (bytes > 0) read_run(loc, Entry::kFixedBytes, bytes, b.data(), "navigation records");
+    if (bytes > 0) file_.read_run(loc, Entry::kFixedBytes, bytes, b.data(), "navigation records");
     std::vector<INV_NAV_RECORD> nav;
     nav.reserve(static_cast<size_t>(n));
     for (size_t i = 0; i < static_cast<size_t>(n); ++i)
@@ -452,7 +338,7 @@ std::vector<INV_NAV_RECORD> InventoryReader::read_navigation(int32_t loc) {
 
 INV_SURVEY_ENTRY InventoryReader::read_entry(int32_t loc, bool with_navigation) {
     std::vector<uint8_t> fixed(Entry::kFixedBytes);
-    read_run(loc, 0, Entry::kFixedBytes, fixed.data(), "fixed part");
+    file_.read_run(loc, 0, Entry::kFixedBytes, fixed.data(), "fixed part");
     Entry e = decode_fixed(fixed.data());
     if (with_navigation) e.nav = read_navigation(loc);
     return e;

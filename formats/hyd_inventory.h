@@ -35,8 +35,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/binary.h"
 #include "formats/header_set.h"
+#include "formats/inventory_file.h"
 
 namespace tamvok::formats::hyd {
 
@@ -247,7 +247,7 @@ class InventoryReader {
     const std::filesystem::path& path() const { return file_.path(); }
     const INV_HEADER_RECORD& header() const { return header_; }
     // Whole records in the file.
-    int64_t record_count() const { return static_cast<int64_t>(file_.size() / kRecordBytes); }
+    int64_t record_count() const { return file_.record_count(); }
     // Reads the whole file into memory, so that a walk over most of its entries reads no
     // more from the disc. Throws FormatError when it cannot.
     void load_into_memory() { file_.load(); }
@@ -281,11 +281,7 @@ class InventoryReader {
     INV_SURVEY_ENTRY read_entry(int32_t loc, bool with_navigation = true);
 
   private:
-    void read_run(int32_t loc, size_t offset, size_t n, uint8_t* out, std::string_view what);
-    std::string read_text_field(int32_t loc, size_t offset, size_t n, std::string_view what);
-    int32_t read_i32_field(int32_t loc, size_t offset, std::string_view what);
-
-    BinaryFile file_;
+    inventory::RecordFile file_;
     Kind kind_;
     INV_HEADER_RECORD header_;
 };

@@ -7,17 +7,6 @@ namespace tamvok::formats {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
-void write_lines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-    std::vector<uint8_t> bytes;
-    for (const std::string& line : lines) {
-        bytes.insert(bytes.end(), line.begin(), line.end());
-        bytes.insert(bytes.end(), kLineEnd.begin(), kLineEnd.end());
-    }
-    write_file_bytes(path, bytes);
-}
-
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
@@ -81,7 +70,7 @@ void write_code_list(const std::filesystem::path& path, const CodeListLayout& la
         end.code = std::string(layout.end_marker);
         lines.push_back(format_code_line(layout, end));
     }
-    write_lines(path, lines);
+    write_text_lines(path, lines);
 }
 
 const CodeEntry* find_code(const CodeList& list, std::string_view code) {
@@ -130,7 +119,7 @@ std::vector<std::string> read_plain_list(const std::filesystem::path& path) {
 }
 
 void write_plain_list(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-    write_lines(path, lines);
+    write_text_lines(path, lines);
 }
 
 }  // namespace tamvok::formats

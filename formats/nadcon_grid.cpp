@@ -150,13 +150,7 @@ std::vector<uint8_t> encode_nadcon_grid(const NadconGrid& grid) {
 }
 
 void write_nadcon_grid(const fs::path& path, const NadconGrid& grid) {
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = encode_nadcon_grid(grid);
-    } catch (const FormatError& e) {
-        throw FormatError(describe(path) + e.what());
-    }
-    write_file_bytes(path, bytes);
+    write_encoded_file(path, [&] { return encode_nadcon_grid(grid); });
 }
 
 bool NadconArea::contains(double lon_deg, double lat_deg) const {

@@ -1,12 +1,10 @@
 #include "formats/trk_inventory.h"
 
-#include <algorithm>
-#include <cstring>
 #include <limits>
-#include <numeric>
 
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "formats/inventory_file.h"
 
 namespace tamvok::formats::trk {
 
@@ -20,20 +18,7 @@ using Entry = INV_SURVEY_ENTRY;
 constexpr size_t kTracklineSquareBytes = 3 * kRecordBytes;  // 72
 constexpr size_t kAroSquareBytes = 6 * kRecordBytes;        // 144
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string loc_text(int32_t loc) {
-    return "entry at location " + std::to_string(loc);
-}
-
-int compare_bytes(std::string_view a, std::string_view b) {
-    size_t n = std::min(a.size(), b.size());
-    int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
-    if (c != 0) return c;
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
+using inventory::loc_text;
 
 void encode_nav(uint8_t* p, const INV_NAV_RECORD& r) {
     put_i32(p + INV_NAV_RECORD::kAtTime, r.time_mmddhhmm);
@@ -124,8 +109,7 @@ std::vector<int16_t> decode_squares(const uint8_t* p, int room, const std::strin
 }  // namespace
 
 std::optional<Kind> kind_for_database(std::string_view database_id) {
-    if (database_id.size() < 3) return std::nullopt;
-    std::string three{lower(database_id[0]), lower(database_id[1]), lower(database_id[2])};
+    const std::string three = inventory::kind_letters(database_id);
     if (three == "trk") return Kind::Trackline;
     if (three == "aro") return Kind::Aro88;
     return std::nullopt;
@@ -178,25 +162,11 @@ FlatHeaderExtras flat_header_extras(const INV_SURVEY_ENTRY& e) {
 // Layout and linking -------------------------------------------------------------------
 
 std::vector<int32_t> lay_out(const std::vector<INV_SURVEY_ENTRY>& entries) {
-    std::vector<int32_t> locs;
-    locs.reserve(entries.size());
-    int64_t loc = kFirstEntryLoc;
-    for (const Entry& e : entries) {
-        if (loc > std::numeric_limits<int32_t>::max()) {
-            throw FormatError("inventory too large for 32-bit locations");
-        }
-        locs.push_back(static_cast<int32_t>(loc));
-        loc += e.records();
-    }
-    if (loc > std::numeric_limits<int32_t>::max()) {
-        throw FormatError("inventory too large for 32-bit locations");
-    }
-    return locs;
+    return inventory::lay_out(entries, kFirstEntryLoc);
 }
 
 int32_t end_location(const std::vector<INV_SURVEY_ENTRY>& entries) {
-    std::vector<int32_t> locs = lay_out(entries);
-    return locs.empty() ? kFirstEntryLoc : locs.back() + entries.back().records();
+    return inventory::end_location(entries, kFirstEntryLoc);
 }
 
 void link_entries(Inventory& inv, Order order) {
@@ -205,62 +175,33 @@ void link_entries(Inventory& inv, Order order) {
     const int32_t loceof = end_location(entries);
     const size_t n = entries.size();
 
-    std::vector<std::string> numbers(n), insts(n), block2(n), block4(n);
+    inventory::SortKeys keys(n);
+    std::vector<std::string> block4(n);
     for (size_t i = 0; i < n; ++i) {
-        numbers[i] = format_a(entries[i].ids.vask, 8);
-        block2[i] = numbers[i].substr(0, 2);
+        keys.numbers[i] = format_a(entries[i].ids.vask, 8);
+        keys.blocks[i] = keys.numbers[i].substr(0, 2);
         // An ARO88 entry has no institution: its blocks are the number's first two
         // characters.
-        insts[i] = inv.kind == Kind::Aro88 ? block2[i] : format_a(entries[i].institution, 24);
-        block4[i] = numbers[i].substr(0, 4);
+        keys.sources[i] =
+            inv.kind == Kind::Aro88 ? keys.blocks[i] : format_a(entries[i].institution, 24);
+        block4[i] = keys.numbers[i].substr(0, 4);
     }
-    std::vector<size_t> seq(n);
-    std::iota(seq.begin(), seq.end(), size_t{0});
-    std::stable_sort(seq.begin(), seq.end(), [&](size_t a, size_t b) {
-        if (order == Order::ByInstitution) {
-            int c = compare_bytes(insts[a], insts[b]);
-            if (c != 0) return c < 0;
-        }
-        return compare_bytes(numbers[a], numbers[b]) < 0;
-    });
-    const std::vector<std::string>& group = order == Order::ByInstitution ? insts : block2;
-
+    const inventory::SortLinks links =
+        inventory::sort_links(keys, locs, loceof, order == Order::ByInstitution);
+    const std::vector<int32_t> word4 =
+        inventory::next_group_locations(links.order, block4, locs, loceof);
     for (size_t i = 0; i < n; ++i) {
         entries[i].words.word1 = locs[i];
         entries[i].words.word2 = i + 1 < n ? locs[i + 1] : loceof;
-    }
-    int32_t next_group = loceof;
-    int32_t next_block4 = loceof;
-    for (size_t j = n; j-- > 0;) {
-        size_t i = seq[j];
-        entries[i].words.chain = j + 1 < n ? locs[seq[j + 1]] : loceof;
-        if (j + 1 < n) {
-            size_t k = seq[j + 1];
-            if (group[k] != group[i]) next_group = locs[k];
-            if (block4[k] != block4[i]) next_block4 = locs[k];
-        }
-        entries[i].words.skip = next_group;
-        entries[i].words.word4 = next_block4;
-    }
-
-    bool agree = true;
-    for (size_t j = 1; j < n && agree; ++j) {
-        size_t a = seq[j - 1], b = seq[j];
-        agree = compare_bytes(numbers[a], numbers[b]) < 0 &&
-                compare_bytes(insts[a], insts[b]) <= 0 &&
-                (block2[a] == block2[b]) == (insts[a] == insts[b]);
+        entries[i].words.chain = links.chain[i];
+        entries[i].words.word4 = word4[i];
+        entries[i].words.skip = links.skip[i];
     }
 
     for (Entry& e : entries) e.limits.nav_points = static_cast<int16_t>(e.nav.size());
     inv.header.loceof = loceof;
-    if (n == 0) {
-        inv.header.loc1stVask = loceof;
-        inv.header.loc1stInst = loceof;
-        return;
-    }
-    const int32_t first = locs[seq.front()];
-    inv.header.loc1stVask = (order == Order::ByNumber || agree) ? first : 0;
-    inv.header.loc1stInst = (order == Order::ByInstitution || agree) ? first : 0;
+    inv.header.loc1stVask = links.number_start;
+    inv.header.loc1stInst = links.source_start;
 }
 
 // Writing ----------------------------------------------------------------------------------
@@ -316,12 +257,7 @@ std::vector<uint8_t> encode_inventory(const Inventory& inv) {
     put_i32(h + INV_HEADER_RECORD::kAtVersion, inv.header.Version);
     put_i32(h + INV_HEADER_RECORD::kAtDateSorted, inv.header.DateSorted);
     put_i32(h + INV_HEADER_RECORD::kAtSpare, inv.header.spare);
-    lay_out(inv.entries);  // checks that every location fits 32 bits
-    for (const Entry& e : inv.entries) {
-        std::vector<uint8_t> eb = encode_entry(e, inv.kind);
-        bytes.insert(bytes.end(), eb.begin(), eb.end());
-    }
-    return bytes;
+    return inventory::append_entries(std::move(bytes), inv, kFirstEntryLoc, encode_entry);
 }
 
 void write_inventory(const fs::path& path, const Inventory& inv) {
@@ -333,24 +269,16 @@ Inventory read_inventory(const fs::path& path, Kind kind) {
     Inventory inv;
     inv.kind = kind;
     inv.header = reader.header();
-    int64_t loc = kFirstEntryLoc;
-    while (loc < inv.header.loceof) {
-        Entry e = reader.read_entry(static_cast<int32_t>(loc));
-        loc += e.records();
-        inv.entries.push_back(std::move(e));
-    }
-    if (loc != inv.header.loceof) {
-        throw FormatError(path.string() + ": the last entry runs past loceof " +
-                          std::to_string(inv.header.loceof));
-    }
+    inv.entries = inventory::read_entries<Entry>(reader, kFirstEntryLoc);
     return inv;
 }
 
 // Reading ----------------------------------------------------------------------------------
 
-InventoryReader::InventoryReader(const fs::path& path, Kind kind) : file_(path), kind_(kind) {
+InventoryReader::InventoryReader(const fs::path& path, Kind kind)
+    : file_(path, kRecordBytes), kind_(kind) {
     uint8_t h[INV_HEADER_RECORD::kBytes];
-    file_.read(0, INV_HEADER_RECORD::kBytes, h, "inventory header");
+    file_.read_header(INV_HEADER_RECORD::kBytes, h);
     header_.loceof = get_i32(h + INV_HEADER_RECORD::kAtLoceof);
     header_.loc1stVask = get_i32(h + INV_HEADER_RECORD::kAtLoc1stVask);
     header_.loc1stInst = get_i32(h + INV_HEADER_RECORD::kAtLoc1stInst);
@@ -358,116 +286,83 @@ InventoryReader::InventoryReader(const fs::path& path, Kind kind) : file_(path),
     header_.DateSorted = get_i32(h + INV_HEADER_RECORD::kAtDateSorted);
     header_.spare = get_i32(h + INV_HEADER_RECORD::kAtSpare);
     if (header_.Version != kVersion) return;
-
-    const int64_t last = record_count() + 1;
-    if (header_.loceof < kFirstEntryLoc || header_.loceof > last) {
-        throw FormatError(path.string() + ": inventory header: loceof " +
-                          std::to_string(header_.loceof) + " lies outside records 2-" +
-                          std::to_string(last));
-    }
-    auto check_start = [&](int32_t start, const char* name) {
-        if (start != 0 && (start < kFirstEntryLoc || start > header_.loceof)) {
-            throw FormatError(path.string() + ": inventory header: " + name + " " +
-                              std::to_string(start) + " lies outside records 2-" +
-                              std::to_string(header_.loceof));
-        }
-    };
-    check_start(header_.loc1stVask, "loc1stVask");
-    check_start(header_.loc1stInst, "loc1stInst");
+    inventory::check_header_words(
+        path, kFirstEntryLoc, record_count(), header_.loceof,
+        {{header_.loc1stVask, "loc1stVask"}, {header_.loc1stInst, "loc1stInst"}});
 }
 
 bool InventoryReader::contains(int32_t loc, size_t offset, size_t n) const {
-    if (loc < 1) return false;
-    return file_.contains(static_cast<uint64_t>(loc - 1) * kRecordBytes + offset, n);
+    return file_.contains(loc, offset, n);
 }
 
 bool InventoryReader::is_entry_start(int32_t loc) const {
     return loc >= kFirstEntryLoc && loc < header_.loceof && contains(loc, 0, Entry::kFixedBytes);
 }
 
-void InventoryReader::read_run(int32_t loc, size_t offset, size_t n, uint8_t* out,
-                               std::string_view what) {
-    std::string place = loc_text(loc) + ", " + std::string(what);
-    if (loc < 1) throw FormatError(path().string() + ": " + place + ": not a record of the file");
-    file_.read(static_cast<uint64_t>(loc - 1) * kRecordBytes + offset, n, out, place);
-}
-
-std::string InventoryReader::read_text_field(int32_t loc, size_t offset, size_t n,
-                                             std::string_view what) {
-    std::string text(n, ' ');
-    read_run(loc, offset, n, reinterpret_cast<uint8_t*>(text.data()), what);
-    return text;
-}
-
 EntryWords InventoryReader::read_words(int32_t loc) {
     uint8_t b[24];
-    read_run(loc, Entry::kAtWords, 24, b, "first record");
+    file_.read_run(loc, Entry::kAtWords, 24, b, "first record");
     return decode_words(b);
 }
 
 EntryIds InventoryReader::read_ids(int32_t loc) {
     uint8_t b[24];
-    read_run(loc, Entry::kAtVask, 24, b, "record loc+1");
+    file_.read_run(loc, Entry::kAtVask, 24, b, "record loc+1");
     return decode_ids(b);
 }
 
 std::string InventoryReader::read_parameter_codes(int32_t loc) {
-    return read_text_field(loc, Entry::kAtParameterCodes, 12, "parameter codes");
+    return file_.read_text(loc, Entry::kAtParameterCodes, 12, "parameter codes");
 }
 
 std::string InventoryReader::read_voldir(int32_t loc) {
-    return read_text_field(loc, Entry::kAtVoldir, 4, "VOLDIR");
+    return file_.read_text(loc, Entry::kAtVoldir, 4, "VOLDIR");
 }
 
 std::string InventoryReader::read_loc2_text(int32_t loc) {
-    return read_text_field(loc, Entry::kAtLoc2Text, 8, "record loc+2");
+    return file_.read_text(loc, Entry::kAtLoc2Text, 8, "record loc+2");
 }
 
 EntryLimits InventoryReader::read_limits(int32_t loc) {
     uint8_t b[24];
-    read_run(loc, Entry::kAtLimits, 24, b, "record loc+3");
+    file_.read_run(loc, Entry::kAtLimits, 24, b, "record loc+3");
     return decode_limits(b);
 }
 
 EntryCounts InventoryReader::read_counts(int32_t loc) {
     if (kind_ == Kind::Aro88) return aro_counts();
     uint8_t b[kCountsRunBytes];
-    read_run(loc, Entry::kAtSlotPairs, kCountsRunBytes, b, "record counts and mask");
+    file_.read_run(loc, Entry::kAtSlotPairs, kCountsRunBytes, b, "record counts and mask");
     return decode_counts(b);
 }
 
 std::string InventoryReader::read_record_mask(int32_t loc) {
     if (kind_ == Kind::Aro88) return std::string(20, ' ');
-    return read_text_field(loc, Entry::kAtRecordMask, 20, "record mask");
+    return file_.read_text(loc, Entry::kAtRecordMask, 20, "record mask");
 }
 
 std::string InventoryReader::read_institution(int32_t loc) {
-    return read_text_field(loc, Entry::kAtInstitution, 24, "institution");
+    return file_.read_text(loc, Entry::kAtInstitution, 24, "institution");
 }
 
 std::vector<int16_t> InventoryReader::read_squares(int32_t loc) {
     const bool aro = kind_ == Kind::Aro88;
     const size_t bytes = aro ? kAroSquareBytes : kTracklineSquareBytes;
     std::vector<uint8_t> b(bytes);
-    read_run(loc, aro ? Entry::kAtAroSquares : Entry::kAtSquares, bytes, b.data(),
-             "ten-degree squares");
+    file_.read_run(loc, aro ? Entry::kAtAroSquares : Entry::kAtSquares, bytes, b.data(),
+                   "ten-degree squares");
     return decode_squares(b.data(), aro ? kAro88Squares : kTracklineSquares,
                           path().string() + ": " + loc_text(loc));
 }
 
 HEADER_RECORD_SET InventoryReader::read_header(int32_t loc) {
     return HEADER_RECORD_SET::from_text(
-        read_text_field(loc, Entry::kAtHeader, kHeaderChars, "survey header"));
+        file_.read_text(loc, Entry::kAtHeader, kHeaderChars, "survey header"));
 }
 
 INV_NAV_RECORD InventoryReader::read_nav_record(int32_t loc, int32_t i) {
-    if (i < 0) {
-        throw FormatError(path().string() + ": " + loc_text(loc) + ": no navigation record " +
-                          std::to_string(i));
-    }
     uint8_t b[INV_NAV_RECORD::kBytes];
-    read_run(loc, Entry::kFixedBytes + static_cast<size_t>(i) * kRecordBytes, kRecordBytes, b,
-             "navigation record " + std::to_string(i + 1));
+    file_.read_nav_record(loc, Entry::kFixedBytes, i, b);
     return decode_nav(b);
 }
 
@@ -487,7 +382,7 @@ std::vector<INV_NAV_RECORD> InventoryReader::read_navigation(int32_t loc) {
 
 INV_SURVEY_ENTRY InventoryReader::read_entry(int32_t loc, bool with_navigation) {
     std::vector<uint8_t> b(Entry::kFixedBytes);
-    read_run(loc, 0, Entry::kFixedBytes, b.data(), "fixed part");
+    file_.read_run(loc, 0, Entry::kFixedBytes, b.data(), "fixed part");
     const uint8_t* p = b.data();
     const std::string where = path().string() + ": " + loc_text(loc);
     Entry e;

@@ -172,16 +172,15 @@ VOLUME_MARKER_FILE read_volume_marker(const std::filesystem::path& path) {
 }
 
 void write_volume_marker(const std::filesystem::path& path, const VOLUME_MARKER_FILE& marker) {
-    std::vector<uint8_t> bytes;
+    std::vector<std::string> lines;
     for (const Line& line : marker.lines) {
         std::string text = encode_volume_marker_line(line);
         if (text.find_first_of("\r\n") != std::string::npos) {
             throw FormatError(path.string() + ": a volume marker line holds a line end");
         }
-        text += "\r\n";
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        lines.push_back(std::move(text));
     }
-    write_file_bytes(path, bytes);
+    write_text_lines(path, lines);
 }
 
 }  // namespace tamvok::formats

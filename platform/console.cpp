@@ -12,20 +12,28 @@ namespace tamvok::platform {
 
 std::vector<BoxAnswer> box_buttons(BoxButtons buttons) {
     switch (buttons) {
-        case BoxButtons::kOk: return {BoxAnswer::kOk};
-        case BoxButtons::kOkCancel: return {BoxAnswer::kOk, BoxAnswer::kCancel};
-        case BoxButtons::kYesNo: return {BoxAnswer::kYes, BoxAnswer::kNo};
-        case BoxButtons::kYesNoCancel: return {BoxAnswer::kYes, BoxAnswer::kNo, BoxAnswer::kCancel};
+        case BoxButtons::kOk:
+            return {BoxAnswer::kOk};
+        case BoxButtons::kOkCancel:
+            return {BoxAnswer::kOk, BoxAnswer::kCancel};
+        case BoxButtons::kYesNo:
+            return {BoxAnswer::kYes, BoxAnswer::kNo};
+        case BoxButtons::kYesNoCancel:
+            return {BoxAnswer::kYes, BoxAnswer::kNo, BoxAnswer::kCancel};
     }
     return {BoxAnswer::kOk};
 }
 
 std::string_view answer_label(BoxAnswer answer) {
     switch (answer) {
-        case BoxAnswer::kOk: return "OK";
-        case BoxAnswer::kCancel: return "Cancel";
-        case BoxAnswer::kYes: return "Yes";
-        case BoxAnswer::kNo: return "No";
+        case BoxAnswer::kOk:
+            return "OK";
+        case BoxAnswer::kCancel:
+            return "Cancel";
+        case BoxAnswer::kYes:
+            return "Yes";
+        case BoxAnswer::kNo:
+            return "No";
     }
     return "OK";
 }
@@ -34,17 +42,22 @@ namespace {
 
 std::string_view icon_label(BoxIcon icon) {
     switch (icon) {
-        case BoxIcon::kNone: return "";
-        case BoxIcon::kExclamation: return "(!) ";
-        case BoxIcon::kQuestion: return "(?) ";
-        case BoxIcon::kStop: return "(X) ";
+        case BoxIcon::kNone:
+            return "";
+        case BoxIcon::kExclamation:
+            return "(!) ";
+        case BoxIcon::kQuestion:
+            return "(?) ";
+        case BoxIcon::kStop:
+            return "(X) ";
     }
     return "";
 }
 
 BoxAnswer default_answer(const MessageBoxRequest& request) {
     std::vector<BoxAnswer> buttons = box_buttons(request.buttons);
-    size_t index = request.default_button >= 1 ? static_cast<size_t>(request.default_button - 1) : 0;
+    size_t index =
+        request.default_button >= 1 ? static_cast<size_t>(request.default_button - 1) : 0;
     return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
@@ -172,21 +185,14 @@ std::optional<std::string> Console::prompt(std::string_view text) {
 }
 
 bool Console::wait_for_enter(std::string_view text) {
-    out_ << text;
-    out_.flush();
-    std::optional<std::string> line = read_line();
-    if (!line) {
-        out_ << "(no input)\n";
-        out_.flush();
-        return false;
-    }
-    return true;
+    return prompt(text).has_value();
 }
 
 void open_help_page(const std::filesystem::path& page, std::ostream& out) {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    bool has_display = (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
+    bool has_display =
+        (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
     if (has_display) {
         std::string page_text = page.string();
         char program[] = "xdg-open";

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "formats/search_results.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "worker_common/fixed_text.h"
@@ -67,18 +68,6 @@ std::string blanks_as_queries(std::string text) {
     return text;
 }
 
-// An argument read through GETTHEMARGS into a field as wide as the argument itself, so
-// that nothing is cut here (the callers check the widths); trailing blanks cut.
-std::string read_argument(const TamvokInterface& ti, int32_t position) {
-    size_t room = position > 0 && ti.args().size() >= static_cast<size_t>(position)
-                      ? ti.args()[static_cast<size_t>(position) - 1].size()
-                      : 0;
-    std::string field(room, ' ');
-    int16_t length = 0;
-    ti.GETTHEMARGS(position, "", field, length);
-    return std::string(used(field));
-}
-
 bool is_mask(std::string_view mask) {
     for (char c : mask) {
         if (c != '0' && c != '1') return false;
@@ -96,18 +85,14 @@ class ArgumentReader {
 
     std::string text(int32_t position, std::string_view name, size_t width) {
         std::string value = read_argument(ti_, position);
-        if (value.size() > width) {
-            refuse("ARGUMENT " + std::to_string(position) + " (" + std::string(name) +
-                   ") LONGER THAN " + std::to_string(width) + " CHARACTERS: " + value);
-        }
+        if (value.size() > width) refuse(argument_too_long(position, name, width, value));
         return value;
     }
 
     std::string folder(int32_t position, std::string_view name) {
         std::string value = platform::folder_with_slash(read_argument(ti_, position));
         if (value.size() > arg_width::kFolder) {
-            refuse("ARGUMENT " + std::to_string(position) + " (" + std::string(name) +
-                   ") LONGER THAN " + std::to_string(arg_width::kFolder) + " CHARACTERS: " + value);
+            refuse(argument_too_long(position, name, arg_width::kFolder, value));
         }
         return value;
     }
@@ -171,6 +156,22 @@ std::vector<std::string> DOWNLOAD_ARGS::command_line() const {
             options.Params,
             options.xyzSign,
             options.xyzUnits};
+}
+
+std::string read_argument(const TamvokInterface& ti, int32_t position) {
+    size_t room = position > 0 && ti.args().size() >= static_cast<size_t>(position)
+                      ? ti.args()[static_cast<size_t>(position) - 1].size()
+                      : 0;
+    std::string field(room, ' ');
+    int16_t length = 0;
+    ti.GETTHEMARGS(position, "", field, length);
+    return std::string(used(field));
+}
+
+std::string argument_too_long(int32_t position, std::string_view name, size_t width,
+                              std::string_view value) {
+    return "ARGUMENT " + std::to_string(position) + " (" + std::string(name) + ") LONGER THAN " +
+           std::to_string(width) + " CHARACTERS: " + std::string(value);
 }
 
 std::string choose_ini_path(std::string_view software_folder) {
@@ -287,6 +288,16 @@ void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker)
                     answer);
         if (answer == kAnswerCancel) ti.fatal("cancelled by user", kArgsTitle);
         state.diagnostics_to_file = answer == kAnswerYes;
+    }
+}
+
+void check_results_database(TamvokInterface& ti, const DownloadState& state,
+                            std::string first_line) {
+    if (!first_line.empty() && first_line.back() == '\r') first_line.pop_back();
+    const std::string database = formats::mgn_header_database(first_line);
+    if (database != state.args.DataBase) {
+        ti.fatal("This program is " + state.args.DataBase + ", SEARCH was " + database,
+                 "ERROR, SEARCH WAS DIFFERENT DATABASE");
     }
 }
 

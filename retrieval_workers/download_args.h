@@ -177,6 +177,11 @@ namespace DOWNLOAD_SUBS {
 // keeps them in the window, Cancel ends with an ERROR completion "cancelled by user".
 void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker);
 
+// The first line of the search results file (a CR at its end cut) must name the worker's
+// database in its header; else an ERROR "This program is <id>, SEARCH was <id>".
+void check_results_database(TamvokInterface& ti, const DownloadState& state,
+                            std::string first_line);
+
 // Opens <search folder><key>.chk (created or replaced) and sends the diagnostics there when
 // the user chose the file. False when it cannot be opened (diagnostics stay in the window).
 bool open_diagnostics_file(TamvokInterface& ti, DownloadState& state);
@@ -191,6 +196,14 @@ bool ini_put(const DownloadState& state, std::string_view section, std::string_v
              std::string_view value);
 
 }  // namespace DOWNLOAD_SUBS
+
+// Argument position (from 1) read through GETTHEMARGS into a field as wide as the argument
+// itself, so that nothing is cut here (the callers check the widths); trailing blanks cut.
+std::string read_argument(const TamvokInterface& ti, int32_t position);
+// The refusal of an argument longer than its field: "ARGUMENT <position> (<name>) LONGER
+// THAN <width> CHARACTERS: <value>".
+std::string argument_too_long(int32_t position, std::string_view name, size_t width,
+                              std::string_view value);
 
 // The initialisation file a worker uses, chosen from its software folder as GET_ARGS does.
 std::string choose_ini_path(std::string_view software_folder);

@@ -593,12 +593,7 @@ void FerrowRun::open_results() {
             ti_.fatal("Sorry, Unable to open file: [key].mgn", "SEARCH RESULTS FILE OPEN ERROR!");
         }
     }
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    const std::string database = formats::mgn_header_database(first);
-    if (database != a.DataBase) {
-        ti_.fatal("This program is " + a.DataBase + ", SEARCH was " + database,
-                  "ERROR, SEARCH WAS DIFFERENT DATABASE");
-    }
+    DOWNLOAD_SUBS::check_results_database(ti_, state_, first);
     try {
         results_.emplace(path, formats::mgn_line_width(formats::MgnKind::kHydrographic));
         const std::string header = results_->read(1);

@@ -41,23 +41,8 @@ constexpr std::string_view kFileWriteError = "ERROR in MGD77/HYD93/ARO88/WYK04 H
 constexpr std::string_view kFlatWriteError = "ERROR in MGD77/HYD93/WYK04 Header FlatFile-Write";
 constexpr std::string_view kFlatExtension = ".hdr";
 
-// Reads an argument with GETTHEMARGS into a field as wide as the argument; the value
-// without trailing blanks.
-std::string read_argument(const TamvokInterface& ti, int32_t position) {
-    size_t room = ti.args()[static_cast<size_t>(position) - 1].size();
-    std::string field(room, ' ');
-    int16_t length = 0;
-    ti.GETTHEMARGS(position, "", field, length);
-    return std::string(used(field));
-}
-
 [[noreturn]] void refuse(TamvokInterface& ti, const std::string& what) {
     ti.fatal("ERROR, " + what, kArgsTitle);
-}
-
-std::string too_long(int position, std::string_view name, size_t width, const std::string& v) {
-    return "ARGUMENT " + std::to_string(position) + " (" + std::string(name) + ") LONGER THAN " +
-           std::to_string(width) + " CHARACTERS: " + v;
 }
 
 // The inventory of either record size, read field by field with every read checked.
@@ -406,7 +391,7 @@ void GET_ARGS(TamvokInterface& ti, HeadersArgs& args) {
     }
     args.SearchKey = read_argument(ti, 1);
     if (args.SearchKey.size() > kKeyWidth) {
-        refuse(ti, too_long(1, "SEARCH KEY", kKeyWidth, args.SearchKey));
+        refuse(ti, argument_too_long(1, "SEARCH KEY", kKeyWidth, args.SearchKey));
     }
     if (!args.SearchKey.empty() && !platform::is_plain_file_name(args.SearchKey)) {
         refuse(ti, "SEARCH KEY IS NOT A PLAIN NAME: " + args.SearchKey);
@@ -416,7 +401,7 @@ void GET_ARGS(TamvokInterface& ti, HeadersArgs& args) {
     for (int i = 0; i < 3; ++i) {
         *folders[i] = platform::folder_with_slash(read_argument(ti, i + 2));
         if (folders[i]->size() > kFolderWidth) {
-            refuse(ti, too_long(i + 2, names[i], kFolderWidth, *folders[i]));
+            refuse(ti, argument_too_long(i + 2, names[i], kFolderWidth, *folders[i]));
         }
     }
     args.search_folder = platform::folder_with_slash(args.PathWork + args.SearchKey);
@@ -428,7 +413,7 @@ void GET_ARGS(TamvokInterface& ti, HeadersArgs& args) {
 
     args.out_typ = read_argument(ti, 5);
     if (args.out_typ.size() > kOutTypWidth) {
-        refuse(ti, too_long(5, "OUTPUT KIND", kOutTypWidth, args.out_typ));
+        refuse(ti, argument_too_long(5, "OUTPUT KIND", kOutTypWidth, args.out_typ));
     }
     std::optional<HeaderOutput> output = header_output_kind(args.out_typ);
     if (!output) refuse(ti, "UNKNOWN OUTPUT KIND: " + args.out_typ + " (LIST, FILE or BOTH)");

@@ -395,12 +395,7 @@ void TisselmRun::open_results() {
                   "SEARCH RESULTS FILE OPEN ERROR !");
     }
     in.close();
-    if (!first.empty() && first.back() == '\r') first.pop_back();
-    const std::string database = formats::mgn_header_database(first);
-    if (database != state_.args.DataBase) {
-        ti_.fatal("This program is " + state_.args.DataBase + ", SEARCH was " + database,
-                  "ERROR, SEARCH WAS DIFFERENT DATABASE");
-    }
+    DOWNLOAD_SUBS::check_results_database(ti_, state_, first);
     try {
         results_.emplace(results_path_, formats::mgn_line_width(kind_));
         header_ = formats::parse_mgn_header(results_->read(1), kind_, results_path_ + ": line 1");

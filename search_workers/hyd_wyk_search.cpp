@@ -13,15 +13,14 @@
 #include "search_workers/criteria_reader.h"
 #include "search_workers/matchers.h"
 #include "search_workers/predefined_areas.h"
+#include "search_workers/search_driver.h"
 #include "search_workers/search_listings.h"
 #include "search_workers/search_polygons.h"
 #include "worker_common/fixed_text.h"
-#include "worker_common/ini_routines.h"
 #include "worker_common/startup_menus.h"
 
 namespace tamvok {
 
-namespace fs = std::filesystem;
 namespace hyd = formats::hyd;
 using formats::format_a;
 using formats::format_f;
@@ -30,7 +29,6 @@ using formats::format_i;
 namespace {
 
 constexpr int32_t kMaxScale = 10000000;
-constexpr std::string_view kSayNo = "SAY NO UNLESS YOU WANT TO RESTRICT SEARCH!";
 
 // A character of a survey line: a zero byte (or any control byte) becomes a blank.
 std::string one_char(char c) {
@@ -41,22 +39,8 @@ std::string number(int64_t value) {
     return std::to_string(value);
 }
 
-// The parameter digits as codes (a blank or other character reads 0).
-ParameterCodes parameter_codes(std::string_view digits) {
-    ParameterCodes codes{};
-    for (size_t k = 0; k < codes.size() && k < digits.size(); ++k) {
-        const char c = digits[k];
-        codes[k] = c >= '0' && c <= '9' ? static_cast<int16_t>(c - '0') : 0;
-    }
-    return codes;
-}
-
 float cdeg(int16_t value) {
     return static_cast<float>(value) / 100.0f;
-}
-
-formats::MgnBox mgn_box(const LIMITS_BOX& box) {
-    return formats::MgnBox{box.N, box.S, box.W, box.E};
 }
 
 // The survey under test. The words every test may need are read at once; the rest of the
@@ -71,7 +55,7 @@ class Survey {
           survey_id(inventory.read_survey_id(at)),
           add_date(inventory.read_add_date(at)),
           voldir(inventory.read_voldir(at)),
-          codes(parameter_codes(inventory.read_parameter_codes(at))),
+          codes(parameter_codes(inventory.read_parameter_codes(at), 12)),
           inventory_(inventory) {}
 
     const int32_t loc;
@@ -131,7 +115,8 @@ class HydWykSearch {
           worker_(worker),
           wyk_(worker == SearchWorker::kWsearch),
           files_(ti.window()),
-          summary_(files_.listings, wyk_) {}
+          summary_(files_.listings, wyk_),
+          walk_(ti, criteria_) {}
 
     ~HydWykSearch() { ti_.window().clear_menus(); }  // the menus refer to help_
 
@@ -160,23 +145,12 @@ class HydWykSearch {
             diagnostic(ti_, "work path=" + args_.PathWork);
             diagnostic(ti_, "ini pathfile=" + args_.ini_path);
         }
-        if (!args_.ini_path.empty()) {
-            int16_t length = 0;
-            try {
-                GET_INI_STRING(args_.ini_path, "Path", "HELP", " ", help_.path_help, length);
-            } catch (const FieldTooLong&) {
-                help_.path_help = std::string(96, ' ');
-            }
-        }
+        read_help_folder(args_, help_);
         if (args_.debug) diagnostic(ti_, "help path=" + std::string(used(help_.path_help)));
 
         OPENEM(ti_, args_, files_);
         open_inventory();
         INPUT_CRITERIA(ti_, worker_, args_, files_, today_, criteria_, values_);
-    }
-
-    [[noreturn]] void damaged(const std::string& what) {
-        ti_.fatal(std::string(kDamagedInventory) + what, kInventoryError);
     }
 
     void open_inventory() {
@@ -185,7 +159,7 @@ class HydWykSearch {
                 files_.inventory_path, wyk_ ? hyd::Kind::Wyk : hyd::Kind::Hydrographic,
                 wyk_ ? hyd::INV_HEADER_RECORD::kWykBytes : hyd::INV_HEADER_RECORD::kBytes);
         } catch (const formats::FormatError& e) {
-            damaged(e.what());
+            damaged_inventory(ti_, e.what());
         }
         const hyd::INV_HEADER_RECORD& h = inventory_->header();
         if (args_.debug) {
@@ -198,22 +172,9 @@ class HydWykSearch {
         if (h.Version != hyd::kVersion) ti_.fatal(kNotVersion50, kMustBeVersion50);
         start_ = wyk_ ? h.loc1stVask : h.loc1stship;
         if (start_ == 0) ti_.fatal(wyk_ ? kWykNotSorted : kHydNotSorted, kRunQuillak);
-        loceof_ = h.loceof;
     }
 
     // Maintainer questions ---------------------------------------------------------------
-
-    bool ask(std::string_view question, std::string_view title, std::string_view kind) {
-        std::string answer(6, ' ');
-        ti_.MESS_BOX(question, title, kind, answer, platform::BoxAnswer::kNo);
-        last_answer_ = answer;
-        return answer == kAnswerYes;
-    }
-
-    std::string read_answer(std::string_view prompt, size_t width) {
-        std::optional<std::string> line = ti_.window().prompt(prompt);
-        return fixed(line ? std::string_view(*line).substr(0, width) : std::string_view(), width);
-    }
 
     void special(const std::string& line) {
         if (!wyk_) return;
@@ -223,44 +184,36 @@ class HydWykSearch {
 
     void questions() {
         if (!criteria_.maintainer) return;
-        if (ask("Search for Non-Zero Horiz Datum Shifts?", kSayNo, "YESNO")) {
+        MaintainerQuestions q(ti_);
+        if (q.ask("Search for Non-Zero Horiz Datum Shifts?", kSayNo, "YESNO")) {
             datum_shift_ = true;
             special("  SPECIAL SEARCH: Non-Zero Horiz Datum Shifts");
         }
-        if (ask("Search for VOLDIR?", kSayNo, "YESNO")) {
+        if (q.ask("Search for VOLDIR?", kSayNo, "YESNO")) {
             voldir_asked_ =
-                read_answer(" Enter VOLDIR or VOL to Search for (e.g. 0101 or 03) =>", 4);
+                q.read_answer(" Enter VOLDIR or VOL to Search for (e.g. 0101 or 03) =>", 4);
             special("  SPECIAL SEARCH: VOLDIR = " + voldir_asked_);
         }
-        if (ask("Search by Horizontal Datum?", kSayNo, "YESNO")) {
+        if (q.ask("Search by Horizontal Datum?", kSayNo, "YESNO")) {
             datum_asked_ =
-                read_answer(wyk_ ? " Enter H-DATUM Code (ZUV06=NAD27, ZUV31=NAD83, etc) =>"
-                                 : " Enter H-DATUM Code (ZUV06=NAD27, ZUV31=NAD83) =>",
-                            5);
+                q.read_answer(wyk_ ? " Enter H-DATUM Code (ZUV06=NAD27, ZUV31=NAD83, etc) =>"
+                                   : " Enter H-DATUM Code (ZUV06=NAD27, ZUV31=NAD83) =>",
+                              5);
             special("  SPECIAL SEARCH: Horiz Datum = " + datum_asked_);
         }
-        if (wyk_ && ask("Search by Z00 value?", kSayNo, "YESNO")) {
-            z00_asked_ = read_answer(" Search for value or : 0=Blank   1=Not-Blank", 1);
+        if (wyk_ && q.ask("Search by Z00 value?", kSayNo, "YESNO")) {
+            z00_asked_ = q.read_answer(" Search for value or : 0=Blank   1=Not-Blank", 1);
             z00_asked_ = fixed(z00_asked_, 9);
             if (z00_asked_[0] == '0') z00_asked_ = "Blank    ";
             if (z00_asked_[0] == '1') z00_asked_ = "Not-Blank";
             special("  SPECIAL SEARCH: Z00 value = " + z00_asked_);
         }
-        if (ask("Is this an AREAS run?", "SAY NO UNLESS YOU ARE DEVELOPING AREA FILES!", "YESNO")) {
+        if (q.ask("Is this an AREAS run?", "SAY NO UNLESS YOU ARE DEVELOPING AREA FILES!",
+                  "YESNO")) {
             if (criteria_.area.has_polygons()) ti_.fatal(kAreasWithPolygons, kRerunWithoutAreas);
             areas_run_ = true;
         }
-        const bool aux = ask("Create Auxillary File of Inventory Records and Headers?",
-                             "Special output file!!", "YESNOCANCELBUTTON2");
-        if (last_answer_ == kAnswerCancel) ti_.fatal("Kill SEARCH Program", "PROGRAM KILLED");
-        if (aux) {
-            const fs::path path = args_.search_file(".rec");
-            aux_.open(path, std::ios::binary | std::ios::trunc);
-            if (!aux_) {
-                ti_.window().write_line(" Auxillary File OPEN ERR:" + path.string());
-                ti_.fatal("Sorry, Unable to open Auxillary File [Key].rec file", "CONTACT VASK!");
-            }
-        }
+        q.auxiliary_file(args_, aux_);
     }
 
     // Output set-up ----------------------------------------------------------------------
@@ -276,17 +229,8 @@ class HydWykSearch {
             } catch (const formats::FormatError&) {
                 ti_.fatal(std::string(kNoResultsFile) + format_i(errno, 4), kResultsFileTitle);
             }
-            formats::MgnHeader header;
-            header.title = values_.title;
-            header.key = args_.SearchKey;
-            header.polygon_count = criteria_.area.polygons.npoly;
-            for (size_t k = 0; k < header.parameters.size(); ++k) {
-                header.parameters[k] = criteria_.selected[k];
-            }
-            header.search_date = today_;
-            header.data_type = criteria_.type;
-            header.database_id = args_.DataBase;
-            write_results([&] {
+            const formats::MgnHeader header = results_header(args_, criteria_, values_, today_);
+            write_results(ti_, [&] {
                 mgn_->write_header(header);
                 mgn_->write_polygons(mgn_polygons(criteria_.area));
             });
@@ -299,89 +243,19 @@ class HydWykSearch {
         if (wyk_ && args_.debug) diagnostic(ti_, "START SEARCHIN HEADERS");
     }
 
-    template <typename Write>
-    void write_results(Write write) {
-        try {
-            write();
-        } catch (const formats::FormatError& e) {
-            ti_.fatal(std::string(kNoResultsFile) + format_i(errno, 4) + " " + e.what(),
-                      kResultsFileTitle);
-        }
-    }
-
     // Walk -------------------------------------------------------------------------------
 
-    // The next location of the walk, or loceof at its end.
-    int32_t choose(std::string& from) {
-        if (criteria_.flags.SUBS == '+') {
-            if (subset_at_ >= criteria_.subset.size()) return loceof_;
-            const SubsetSurvey& s = criteria_.subset[subset_at_++];
-            from =
-                criteria_.subset_path.string() + ": line " + number(static_cast<int64_t>(s.line));
-            return s.location;
-        }
-        if (area_list_) {
-            // Each location of the list is read once, so the walk ends whatever the chain.
-            const std::vector<int32_t>& list = area_list_->list.locations;
-            int32_t loc = 0;
-            do {
-                if (area_at_ >= list.size()) return loceof_;
-                loc = list[area_at_++];
-            } while (loc < next_);
-            from = area_list_->path.string() + ": location " + number(loc);
-            return loc;
-        }
-        if (next_ != loceof_ && !inventory_->is_entry_start(next_)) {
-            damaged(inventory_->path().string() + ": " + from_ + " " + number(next_) +
-                    ", which is not an entry of the inventory");
-        }
-        from = from_;
-        return next_;
-    }
-
     void walk() {
-        next_ = start_;
-        from_ = wyk_ ? "the start word loc1stVask" : "the start word loc1stship";
-        // A walk along the chain meets each entry once: more steps than the file can hold
-        // entries means the chain loops.
-        const bool along_chain = criteria_.flags.SUBS != '+' && !area_list_;
-        const int64_t most_steps = inventory_->record_count() / hyd::kFixedRecords + 1;
-        // A walk along the chain visits most entries: read the file once rather than entry
-        // by entry (up to a size that memory holds without trouble).
-        constexpr int64_t kLoadRecords = (int64_t{1} << 30) / hyd::kRecordBytes;
-        if (along_chain && inventory_->record_count() <= kLoadRecords) {
-            try {
-                inventory_->load_into_memory();
-            } catch (const formats::FormatError& e) {
-                damaged(e.what());
-            }
-        }
-        int64_t steps = 0;
-        for (;;) {
-            std::string from;
-            const int32_t loc = choose(from);
-            if (loc == loceof_) break;
-            if (along_chain && ++steps > most_steps) {
-                damaged(inventory_->path().string() +
-                        ": the chain loops: the walk meets the entry at " + number(loc) +
-                        " after more entries than the file holds");
-            }
-            if (!inventory_->is_entry_start(loc)) {
-                damaged(from + ": location " + number(loc) + " is not an entry of the inventory " +
-                        inventory_->path().string());
-            }
-            try {
-                visit(loc);
-            } catch (const formats::FormatError& e) {
-                damaged(e.what());
-            }
-        }
+        walk_.run(
+            *inventory_, area_list_, start_,
+            wyk_ ? "the start word loc1stVask" : "the start word loc1stship", hyd::kFixedRecords,
+            hyd::kRecordBytes, [this](int32_t loc) { return inventory_->is_entry_start(loc); },
+            [this](int32_t loc) { visit(loc); });
     }
 
     void visit(int32_t loc) {
         Survey s(*inventory_, loc);
-        next_ = s.links.chain;
-        from_ = "the chain of the entry at " + number(loc) + " points to";
+        walk_.go_to(s.links.chain, "the chain of the entry at " + number(loc) + " points to");
         char result = 'y';
         if (wyk_ && args_.debug) {
             diagnostic(ti_,
@@ -396,12 +270,7 @@ class HydWykSearch {
                           : c[7] != 0                ? 'M'
                           : (c[9] != 0 || c[0] != 0) ? 'S'
                                                      : ' ';
-            if (s.add_date > today_ && (criteria_.type == "ONLY" || criteria_.type == "INCL")) {
-                for (int16_t& code : s.codes) {
-                    if (code >= 1 && code <= 3) code = 7;
-                    if (code >= 4 && code <= 6) code = 8;
-                }
-            }
+            mark_late_codes(s.codes, s.add_date, today_, criteria_.type);
         }
         result = wyk_ ? wsearch_tests(s, result) : zidorez_tests(s, result);
         if (result == 'n') return;
@@ -411,24 +280,20 @@ class HydWykSearch {
     // Applies an "S" or "X" of a sorted-list matcher to the walk.
     bool jump(char r, const Survey& s, std::string_view what) {
         if (r == 'S') {
-            next_ = s.links.skip;
-            from_ = "the skip of the entry at " + number(s.loc) + " points to";
+            walk_.go_to(s.links.skip, "the skip of the entry at " + number(s.loc) + " points to");
             if (args_.debug && wyk_) {
-                diagnostic(ti_, std::string(what) + " S Jump " + s.number + " to:" + number(next_));
+                diagnostic(
+                    ti_, std::string(what) + " S Jump " + s.number + " to:" + number(walk_.next()));
             }
             return true;
         }
         if (r == 'X') {
-            next_ = loceof_;
+            walk_.stop();
             if (args_.debug && wyk_)
-                diagnostic(ti_, "EOF Jump " + s.number + " to:" + number(next_));
+                diagnostic(ti_, "EOF Jump " + s.number + " to:" + number(walk_.next()));
             return true;
         }
         return r == 'n';
-    }
-
-    static bool in_range(int64_t value, int64_t low, int64_t high) {
-        return value >= low && value <= high;
     }
 
     bool years_fail(Survey& s) const {
@@ -458,11 +323,7 @@ class HydWykSearch {
         if (datum_shift_ && s.extent().datum_shift_lat == 0 && s.extent().datum_shift_lon == 0) {
             return true;
         }
-        if (used_length(voldir_asked_) > 0) {
-            const std::string voldir = fixed(s.voldir, 4);
-            const size_t n = used_length(std::string_view(voldir_asked_).substr(2, 2)) == 0 ? 2 : 4;
-            if (voldir.compare(0, n, voldir_asked_, 0, n) != 0) return true;
-        }
+        if (voldir_fails(voldir_asked_, s.voldir)) return true;
         if (used_length(datum_asked_) > 0 && s.header().field(7, 40, 5) != datum_asked_)
             return true;
         return false;
@@ -684,7 +545,7 @@ class HydWykSearch {
             line.vertical_datum = wyk_ ? h.field(8, 1, 6) : h.field(8, 1, 2) + "    ";
             line.scale = s.scales(wyk_).first;
             line.date_added = s.add_date;
-            write_results([&] { mgn_->write_survey(line); });
+            write_results(ti_, [&] { mgn_->write_survey(line); });
             if (wyk_ && args_.SearchKey == "DEBUGMGN") {
                 // Kept out of the results file, whose lines every later reader takes as
                 // fixed records.
@@ -718,25 +579,6 @@ class HydWykSearch {
 
     // End --------------------------------------------------------------------------------
 
-    void close_files() {
-        files_.listings.close();
-        if (files_.headers) {
-            try {
-                files_.headers->close();
-            } catch (const formats::FormatError& e) {
-                ti_.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
-            }
-        }
-        if (aux_.is_open()) aux_.close();
-        if (areas_.list) {
-            try {
-                areas_.list->close();
-            } catch (const formats::FormatError& e) {
-                ti_.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
-            }
-        }
-    }
-
     void finish_results() {
         if (areas_run_) return;
         formats::MgnLimits limits;
@@ -744,7 +586,7 @@ class HydWykSearch {
         limits.low_value = low_value_;
         limits.high_value = high_value_;
         limits.found = mgn_box(found_box_);
-        write_results([&] { mgn_->finish(limits); });
+        write_results(ti_, [&] { mgn_->finish(limits); });
     }
 
     void end() {
@@ -754,7 +596,7 @@ class HydWykSearch {
             summary_.write_totals();
         }
         finish_results();
-        close_files();
+        close_search_files(ti_, args_, files_, aux_, areas_, false);
         if (wyk_ && args_.debug) write_square_list(ti_.diagnostics(), criteria_.area.squares);
 
         if (hits_ == 0) {
@@ -797,12 +639,10 @@ class HydWykSearch {
     int32_t today_ = 0;
     std::unique_ptr<hyd::InventoryReader> inventory_;
     int32_t start_ = 0;
-    int32_t loceof_ = 0;
     CriteriaState criteria_;
     CriteriaValues values_;
 
     // Maintainer answers.
-    std::string last_answer_ = std::string(6, ' ');
     bool datum_shift_ = false;
     std::string voldir_asked_ = std::string(4, ' ');
     std::string datum_asked_ = std::string(5, ' ');
@@ -816,10 +656,7 @@ class HydWykSearch {
     std::optional<AreaListInUse> area_list_;
 
     // Walk state.
-    int32_t next_ = 0;
-    std::string from_;
-    size_t subset_at_ = 0;
-    size_t area_at_ = 0;
+    SurveyWalk walk_;
     int64_t hits_ = 0;
     int32_t low_value_ = 20000;
     int32_t high_value_ = 0;

@@ -31,8 +31,6 @@ inline constexpr std::string_view kMustBeVersion50 = "Inventory must be Version 
 inline constexpr std::string_view kWykNotSorted = "Sorry, Inventory not sorted";
 inline constexpr std::string_view kHydNotSorted = "Sorry, Inventory not sorted by ship";
 inline constexpr std::string_view kRunQuillak = "RUN Quillak!";
-inline constexpr std::string_view kDamagedInventory = "STOP! Damaged Inventory: ";
-inline constexpr std::string_view kInventoryError = "TAMVOK Inv ERROR";
 inline constexpr std::string_view kAreasWithPolygons =
     "Sorry, AREAS run can only use .ARF polygons!";
 inline constexpr std::string_view kRerunWithoutAreas = "RERUN THE SEARCH WITHOUT AREA-SELECTION!";

@@ -214,10 +214,7 @@ void HydWykSummary::write_totals() {
 }
 
 void HydWykSummary::write_no_hits() {
-    const std::string line = " " + std::string(kNoDataFound);
-    out_.survey(line);
-    out_.window(line);
-    out_.summary(line);
+    out_.everywhere(" " + std::string(kNoDataFound));
 }
 
 }  // namespace tamvok

@@ -148,10 +148,7 @@ void TracklineSummary::write_totals() {
 }
 
 void TracklineSummary::write_no_hits() {
-    const std::string line = " " + std::string(kNoDataFound);
-    out_.survey(line);
-    out_.window(line);
-    out_.summary(line);
+    out_.everywhere(" " + std::string(kNoDataFound));
 }
 
 }  // namespace tamvok

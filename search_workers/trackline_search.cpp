@@ -14,12 +14,12 @@
 #include "search_workers/hyd_wyk_search.h"
 #include "search_workers/matchers.h"
 #include "search_workers/predefined_areas.h"
+#include "search_workers/search_driver.h"
 #include "search_workers/search_listings.h"
 #include "search_workers/search_polygons.h"
 #include "search_workers/trackline_listings.h"
 #include "search_workers/trackline_recs.h"
 #include "worker_common/fixed_text.h"
-#include "worker_common/ini_routines.h"
 #include "worker_common/startup_menus.h"
 
 namespace tamvok {
@@ -31,26 +31,11 @@ using formats::format_i;
 
 namespace {
 
-constexpr std::string_view kSayNo = "SAY NO UNLESS YOU WANT TO RESTRICT SEARCH!";
-// The parameter codes the search reads as one-digit integers.
+// The parameter codes the search reads as one-digit integers (codes 10-12 stay 0).
 constexpr size_t kCodesRead = 9;
 
 std::string number(int64_t value) {
     return std::to_string(value);
-}
-
-formats::MgnBox mgn_box(const LIMITS_BOX& box) {
-    return formats::MgnBox{box.N, box.S, box.W, box.E};
-}
-
-// The first nine parameter digits as codes; another character reads 0, codes 10-12 stay 0.
-ParameterCodes parameter_codes(std::string_view digits) {
-    ParameterCodes codes{};
-    for (size_t k = 0; k < kCodesRead && k < digits.size(); ++k) {
-        const char c = digits[k];
-        codes[k] = c >= '0' && c <= '9' ? static_cast<int16_t>(c - '0') : 0;
-    }
-    return codes;
 }
 
 // The survey under test. What the early tests need is read at once; the header, the limits
@@ -61,7 +46,7 @@ class Survey {
         : loc(at),
           words(inventory.read_words(at)),
           ids(inventory.read_ids(at)),
-          codes(parameter_codes(inventory.read_parameter_codes(at))),
+          codes(parameter_codes(inventory.read_parameter_codes(at), kCodesRead)),
           voldir(inventory.read_voldir(at)),
           institution(aro ? aro_institution(ids.vask) : inventory.read_institution(at)),
           inventory_(inventory) {}
@@ -92,7 +77,8 @@ class Survey {
 
 class TracklineSearch {
   public:
-    explicit TracklineSearch(TamvokInterface& ti) : ti_(ti), files_(ti.window()) {}
+    explicit TracklineSearch(TamvokInterface& ti)
+        : ti_(ti), files_(ti.window()), walk_(ti, criteria_) {}
 
     ~TracklineSearch() { ti_.window().clear_menus(); }  // the menus refer to help_
 
@@ -123,14 +109,7 @@ class TracklineSearch {
             diagnostic(ti_, "aux path=" + args_.search_folder);
             diagnostic(ti_, "ini pathfile=" + args_.ini_path);
         }
-        if (!args_.ini_path.empty()) {
-            int16_t length = 0;
-            try {
-                GET_INI_STRING(args_.ini_path, "Path", "HELP", " ", help_.path_help, length);
-            } catch (const FieldTooLong&) {
-                help_.path_help = std::string(96, ' ');
-            }
-        }
+        read_help_folder(args_, help_);
         if (args_.debug) diagnostic(ti_, "Help path=" + std::string(used(help_.path_help)));
 
         OPENEM(ti_, args_, files_);
@@ -141,16 +120,12 @@ class TracklineSearch {
         }
     }
 
-    [[noreturn]] void damaged(const std::string& what) {
-        ti_.fatal(std::string(kDamagedInventory) + what, kInventoryError);
-    }
-
     void open_inventory() {
         try {
             inventory_ = std::make_unique<trk::InventoryReader>(
                 files_.inventory_path, aro_ ? trk::Kind::Aro88 : trk::Kind::Trackline);
         } catch (const formats::FormatError& e) {
-            damaged(e.what());
+            damaged_inventory(ti_, e.what());
         }
         const trk::INV_HEADER_RECORD& h = inventory_->header();
         if (args_.debug) {
@@ -164,65 +139,33 @@ class TracklineSearch {
             ti_.fatal(kNotVersion50, kMustBeVersion50);
         }
         if (h.loc1stInst == 0) ti_.fatal(kTrkNotSorted, kRunQuillak);
-        loceof_ = h.loceof;
     }
 
     // Maintainer questions ---------------------------------------------------------------
 
-    bool ask(std::string_view question, std::string_view title, std::string_view kind) {
-        std::string answer(6, ' ');
-        ti_.MESS_BOX(question, title, kind, answer, platform::BoxAnswer::kNo);
-        last_answer_ = answer;
-        return answer == kAnswerYes;
-    }
-
-    std::string read_answer(std::string_view prompt, size_t width) {
-        std::optional<std::string> line = ti_.window().prompt(prompt);
-        return fixed(line ? std::string_view(*line).substr(0, width) : std::string_view(), width);
-    }
-
     void questions() {
         if (!criteria_.maintainer) return;
-        if (ask("Search for VOLDIR?", kSayNo, "YESNOBUTTON2")) {
+        MaintainerQuestions q(ti_);
+        if (q.ask("Search for VOLDIR?", kSayNo, "YESNOBUTTON2")) {
             voldir_asked_ =
-                read_answer(" Enter VOLDIR or VOL to Search for (e.g. 0101 or 03) =>", 4);
+                q.read_answer(" Enter VOLDIR or VOL to Search for (e.g. 0101 or 03) =>", 4);
         }
-        if (ask("Search via record mask?", kSayNo, "YESNOBUTTON2")) {
-            mask_asked_ =
-                read_answer(" Enter 20-char Mask (0=ignore  +=must-have  -=must-not-have) =>", 20);
+        if (q.ask("Search via record mask?", kSayNo, "YESNOBUTTON2")) {
+            mask_asked_ = q.read_answer(
+                " Enter 20-char Mask (0=ignore  +=must-have  -=must-not-have) =>", 20);
         }
-        if (ask("Is this an AREAS run?", "SAY NO UNLESS YOU ARE DEVELOPING AREA FILES!",
-                "YESNOBUTTON2")) {
+        if (q.ask("Is this an AREAS run?", "SAY NO UNLESS YOU ARE DEVELOPING AREA FILES!",
+                  "YESNOBUTTON2")) {
             if (criteria_.area.has_polygons()) ti_.fatal(kAreasWithPolygons, kRerunWithoutAreas);
             areas_run_ = true;
         }
-        const bool aux = ask("Create Auxillary File of Inventory Records and Headers?",
-                             "Special output file!!", "YESNOCANCELBUTTON2");
-        if (last_answer_ == kAnswerCancel) ti_.fatal("Kill SEARCH Program", "PROGRAM KILLED");
-        if (aux) {
-            const fs::path path = args_.search_file(".rec");
-            aux_.open(path, std::ios::binary | std::ios::trunc);
-            if (!aux_) {
-                ti_.window().write_line(" Auxillary File OPEN ERR:" + path.string());
-                ti_.fatal("Sorry, Unable to open Auxillary File [Key].rec file", "CONTACT VASK!");
-            }
-        }
+        q.auxiliary_file(args_, aux_);
     }
 
     // Output set-up ----------------------------------------------------------------------
 
     formats::MgnKind mgn_kind() const {
         return aro_ ? formats::MgnKind::kAro88 : formats::MgnKind::kTrackline;
-    }
-
-    template <typename Write>
-    void write_results(Write write) {
-        try {
-            write();
-        } catch (const formats::FormatError& e) {
-            ti_.fatal(std::string(kNoResultsFile) + format_i(errno, 4) + " " + e.what(),
-                      kResultsFileTitle);
-        }
     }
 
     void output_setup() {
@@ -239,18 +182,9 @@ class TracklineSearch {
                 if (args_.debug) diagnostic(ti_, message);
                 ti_.fatal(message, kResultsFileTitle);
             }
-            formats::MgnHeader header;
-            header.title = values_.title;
-            header.key = args_.SearchKey;
-            header.polygon_count = criteria_.area.polygons.npoly;
-            for (size_t k = 0; k < header.parameters.size(); ++k) {
-                header.parameters[k] = criteria_.selected[k];
-            }
-            header.search_date = today_;
-            header.data_type = criteria_.type;
-            header.database_id = args_.DataBase;
+            formats::MgnHeader header = results_header(args_, criteria_, values_, today_);
             header.id_type = args_.OutStyle.substr(0, 7);
-            write_results([&] {
+            write_results(ti_, [&] {
                 mgn_->write_header(header);
                 mgn_->write_polygons(mgn_polygons(criteria_.area));
             });
@@ -290,96 +224,25 @@ class TracklineSearch {
         }
     }
 
-    // The next location of the walk, or loceof at its end.
-    int32_t choose(std::string& from) {
-        if (criteria_.flags.SUBS == '+') {
-            if (subset_at_ >= criteria_.subset.size()) return loceof_;
-            const SubsetSurvey& s = criteria_.subset[subset_at_++];
-            from =
-                criteria_.subset_path.string() + ": line " + number(static_cast<int64_t>(s.line));
-            return s.location;
-        }
-        if (area_list_) {
-            // Each location of the list is read once, so the walk ends whatever the chain.
-            const std::vector<int32_t>& list = area_list_->list.locations;
-            int32_t loc = 0;
-            do {
-                if (area_at_ >= list.size()) return loceof_;
-                loc = list[area_at_++];
-            } while (loc < next_);
-            from = area_list_->path.string() + ": location " + number(loc);
-            return loc;
-        }
-        if (next_ != loceof_ && !is_entry(next_)) {
-            damaged(inventory_->path().string() + ": " + from_ + " " + number(next_) +
-                    ", which is not an entry of the inventory");
-        }
-        from = from_;
-        return next_;
-    }
-
     void walk() {
-        next_ = inventory_->header().loc1stInst;
-        from_ = "the start word loc1stInst";
-        // A walk along the chain meets each entry once: more steps than the file can hold
-        // entries means the chain (or a skip) loops.
-        const bool along_chain = criteria_.flags.SUBS != '+' && !area_list_;
-        const int64_t most_steps = inventory_->record_count() / (trk::kFixedRecords + 1) + 1;
-        // A walk along the chain visits most entries: read the file once rather than entry
-        // by entry (up to a size that memory holds without trouble).
-        constexpr int64_t kLoadRecords = (int64_t{1} << 30) / trk::kRecordBytes;
-        if (along_chain && inventory_->record_count() <= kLoadRecords) {
-            try {
-                inventory_->load_into_memory();
-            } catch (const formats::FormatError& e) {
-                damaged(e.what());
-            }
-        }
-        int64_t steps = 0;
-        for (;;) {
-            std::string from;
-            const int32_t loc = choose(from);
-            if (loc == loceof_) break;
-            if (along_chain && ++steps > most_steps) {
-                damaged(inventory_->path().string() +
-                        ": the chain loops: the walk meets the entry at " + number(loc) +
-                        " after more entries than the file holds");
-            }
-            if (!is_entry(loc)) {
-                damaged(from + ": location " + number(loc) + " is not an entry of the inventory " +
-                        inventory_->path().string());
-            }
-            try {
-                visit(loc);
-            } catch (const formats::FormatError& e) {
-                damaged(e.what());
-            }
-        }
+        walk_.run(
+            *inventory_, area_list_, inventory_->header().loc1stInst, "the start word loc1stInst",
+            trk::kFixedRecords + 1, trk::kRecordBytes,
+            [this](int32_t loc) { return is_entry(loc); }, [this](int32_t loc) { visit(loc); });
     }
 
     // Applies the source test's "S" or "X" to the walk.
     bool source_fails(char r, const Survey& s) {
         if (r == 'S') {
-            next_ = s.words.skip;
-            from_ = "the institution skip of the entry at " + number(s.loc) + " points to";
+            walk_.go_to(s.words.skip,
+                        "the institution skip of the entry at " + number(s.loc) + " points to");
             return true;
         }
         if (r == 'X') {
-            next_ = loceof_;
+            walk_.stop();
             return true;
         }
         return r == 'n';
-    }
-
-    static bool in_range(int64_t value, int64_t low, int64_t high) {
-        return value >= low && value <= high;
-    }
-
-    bool voldir_fails(const Survey& s) const {
-        if (used_length(voldir_asked_) == 0) return false;
-        const std::string voldir = fixed(s.voldir, 4);
-        const size_t n = used_length(std::string_view(voldir_asked_).substr(2, 2)) == 0 ? 2 : 4;
-        return voldir.compare(0, n, voldir_asked_, 0, n) != 0;
     }
 
     bool mask_fails(Survey& s) {
@@ -422,22 +285,15 @@ class TracklineSearch {
         }
         if (!in_range(s.words.survey_date, values_.first_date, values_.last_date)) return 'n';
         if (f.POLY != ' ' && ID10MAT(c.area.squares, s.squares()) == 'n') return 'n';
-        if (voldir_fails(s)) return 'n';
+        if (voldir_fails(voldir_asked_, s.voldir)) return 'n';
         if (mask_fails(s)) return 'n';
         return 'y';
     }
 
     void visit(int32_t loc) {
         Survey s(*inventory_, loc, aro_);
-        next_ = s.words.chain;
-        from_ = "the chain of the entry at " + number(loc) + " points to";
-        if (s.words.survey_date > today_ &&
-            (criteria_.type == "ONLY" || criteria_.type == "INCL")) {
-            for (int16_t& code : s.codes) {
-                if (code >= 1 && code <= 3) code = 7;
-                if (code >= 4 && code <= 6) code = 8;
-            }
-        }
+        walk_.go_to(s.words.chain, "the chain of the entry at " + number(loc) + " points to");
+        mark_late_codes(s.codes, s.words.survey_date, today_, criteria_.type);
         if (tests(s) != 'y') return;
 
         RecsSurvey values = read_recs_values(*inventory_, loc);
@@ -479,30 +335,6 @@ class TracklineSearch {
 
     // End --------------------------------------------------------------------------------
 
-    void close_files() {
-        files_.listings.close();
-        if (files_.headers) {
-            try {
-                files_.headers->close();
-            } catch (const formats::FormatError& e) {
-                ti_.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
-            }
-        }
-        if (aux_.is_open()) {
-            aux_.close();
-            if (!aux_)
-                ti_.fatal(std::string(kCannotCreate) + args_.search_file(".rec").string(),
-                          kSetupError);
-        }
-        if (areas_.list) {
-            try {
-                areas_.list->close();
-            } catch (const formats::FormatError& e) {
-                ti_.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
-            }
-        }
-    }
-
     void end() {
         formats::MgnLimits limits;
         if (hits_ == 0) {
@@ -515,9 +347,9 @@ class TracklineSearch {
         if (!areas_run_) {
             limits.search = mgn_box(criteria_.area.search_box);
             limits.found = mgn_box(totals_.found_box);
-            write_results([&] { mgn_->finish(limits); });
+            write_results(ti_, [&] { mgn_->finish(limits); });
         }
-        close_files();
+        close_search_files(ti_, args_, files_, aux_, areas_, true);
         // The key titles the closing box: a timing run ("TIMER...") shows none.
         if (hits_ == 0) ti_.finish(kNoDataFound, args_.SearchKey);
         ti_.finish(summary_->storage_text(), args_.SearchKey);
@@ -531,12 +363,10 @@ class TracklineSearch {
     bool aro_ = false;
     int32_t today_ = 0;
     std::unique_ptr<trk::InventoryReader> inventory_;
-    int32_t loceof_ = 0;
     CriteriaState criteria_;
     CriteriaValues values_;
 
     // Maintainer answers.
-    std::string last_answer_ = std::string(6, ' ');
     std::string voldir_asked_ = std::string(4, ' ');
     std::string mask_asked_ = std::string(20, ' ');
     bool areas_run_ = false;
@@ -552,10 +382,7 @@ class TracklineSearch {
     RecsTotals totals_;
 
     // Walk state.
-    int32_t next_ = 0;
-    std::string from_;
-    size_t subset_at_ = 0;
-    size_t area_at_ = 0;
+    SurveyWalk walk_;
     int64_t hits_ = 0;
 };
 

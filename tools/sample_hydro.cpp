@@ -337,6 +337,26 @@ struct DatumName {
     const char* name;
 };
 
+// The name of code in the list; fallback for a code not in it.
+const char* named(const std::vector<DatumName>& list, const std::string& code,
+                  const char* fallback = "") {
+    for (const DatumName& d : list) {
+        if (code == d.code) return d.name;
+    }
+    return fallback;
+}
+
+// A code list of the given layout: the entries, then the terminator line.
+ListFilePlan code_list(const formats::CodeListLayout& layout, const std::vector<DatumName>& entries,
+                       formats::CodeEntry terminator) {
+    ListFilePlan list;
+    list.extension = std::string(layout.extension);
+    list.layout = layout;
+    for (const DatumName& d : entries) list.codes.entries.push_back({d.code, d.name});
+    list.codes.terminator = std::move(terminator);
+    return list;
+}
+
 const std::vector<DatumName>& hyd_datums() {
     static const std::vector<DatumName> kDatums = {
         {"ZUV01", "United States Standard Datum"},
@@ -360,10 +380,7 @@ const std::vector<DatumName>& hyd_datums() {
 }
 
 const char* datum_name(const std::string& code) {
-    for (const DatumName& d : hyd_datums()) {
-        if (code == d.code) return d.name;
-    }
-    return "Undetermined Datum";
+    return named(hyd_datums(), code, "Undetermined Datum");
 }
 
 const std::vector<DatumName>& hyd_vertical_datums() {
@@ -664,19 +681,10 @@ HydroDatabase build_hydrographic_database(const BuildContext& context) {
     plats.extension = std::string(formats::kPlatformListExtension);
     for (const Platform& p : platforms()) plats.lines.push_back(p.name);
     db.lists.push_back(plats);
-    ListFilePlan horizontal;
-    horizontal.extension = std::string(formats::kHydHorizontalDatumList.extension);
-    horizontal.layout = formats::kHydHorizontalDatumList;
-    for (const DatumName& d : hyd_datums()) horizontal.codes.entries.push_back({d.code, d.name});
-    horizontal.codes.terminator = formats::CodeEntry{"ZUVXX", "Undetermined Datum"};
-    db.lists.push_back(horizontal);
-    ListFilePlan vertical;
-    vertical.extension = std::string(formats::kHydVerticalDatumList.extension);
-    vertical.layout = formats::kHydVerticalDatumList;
-    for (const DatumName& d : hyd_vertical_datums())
-        vertical.codes.entries.push_back({d.code, d.name});
-    vertical.codes.terminator = formats::CodeEntry{"99", "Unknown vertical datum"};
-    db.lists.push_back(vertical);
+    db.lists.push_back(
+        code_list(formats::kHydHorizontalDatumList, hyd_datums(), {"ZUVXX", "Undetermined Datum"}));
+    db.lists.push_back(code_list(formats::kHydVerticalDatumList, hyd_vertical_datums(),
+                                 {"99", "Unknown vertical datum"}));
 
     auto area = [](std::string key, std::vector<formats::AreaVertex> vertices) {
         formats::PredefinedArea a;
@@ -807,10 +815,7 @@ const std::vector<DatumName>& wyk_datums() {
 }
 
 const char* wyk_datum_name(const std::string& code) {
-    for (const DatumName& d : wyk_datums()) {
-        if (code == d.code) return d.name;
-    }
-    return "Unknown horizontal datum";
+    return named(wyk_datums(), code, "Unknown horizontal datum");
 }
 
 const std::vector<DatumName>& wyk_sounding_datums() {
@@ -821,13 +826,6 @@ const std::vector<DatumName>& wyk_sounding_datums() {
         {"MLWS", "Mean low water springs"},  {"MSL", "Mean sea level"},
     };
     return kDatums;
-}
-
-const char* named(const std::vector<DatumName>& list, const std::string& code) {
-    for (const DatumName& d : list) {
-        if (code == d.code) return d.name;
-    }
-    return "";
 }
 
 const std::vector<DatumName>& wyk_area_codes() {
@@ -1241,30 +1239,16 @@ HydroDatabase build_wyk_database(const BuildContext& context) {
     cou.codes.terminator = formats::CodeEntry{"ZZ", "OTHER COUNTRIES"};
     db.lists.push_back(cou);
 
-    ListFilePlan chd;
-    chd.extension = std::string(formats::kWykHorizontalDatumList.extension);
-    chd.layout = formats::kWykHorizontalDatumList;
-    for (const DatumName& d : wyk_datums()) chd.codes.entries.push_back({d.code, d.name});
-    chd.codes.terminator = formats::CodeEntry{"ZZZZZ", "Unknown horizontal datum"};
-    db.lists.push_back(chd);
-
-    ListFilePlan csd;
-    csd.extension = std::string(formats::kWykSoundingDatumList.extension);
-    csd.layout = formats::kWykSoundingDatumList;
-    for (const DatumName& d : wyk_sounding_datums()) csd.codes.entries.push_back({d.code, d.name});
-    csd.codes.terminator = formats::CodeEntry{"ZZZZZZ", "Unknown sounding datum"};
-    db.lists.push_back(csd);
+    db.lists.push_back(code_list(formats::kWykHorizontalDatumList, wyk_datums(),
+                                 {"ZZZZZ", "Unknown horizontal datum"}));
+    db.lists.push_back(code_list(formats::kWykSoundingDatumList, wyk_sounding_datums(),
+                                 {"ZZZZZZ", "Unknown sounding datum"}));
 
     // Area, grid and projection codes: two-character codes, the name from column 4, ended
     // by "ZZ" (the layout of the country list).
     const auto two_letter = [](const char* extension, const std::vector<DatumName>& entries,
                                const char* other) {
-        ListFilePlan list;
-        list.extension = extension;
-        list.layout = formats::CodeListLayout{extension, 2, 4, "ZZ"};
-        for (const DatumName& d : entries) list.codes.entries.push_back({d.code, d.name});
-        list.codes.terminator = formats::CodeEntry{"ZZ", other};
-        return list;
+        return code_list(formats::CodeListLayout{extension, 2, 4, "ZZ"}, entries, {"ZZ", other});
     };
     db.lists.push_back(two_letter(".car", wyk_area_codes(), "Other area"));
     db.lists.push_back(two_letter(".cgr", wyk_grid_codes(), "Unknown grid"));

@@ -23,25 +23,40 @@ void header_lines(JsonWriter& j, const formats::HEADER_RECORD_SET& header) {
     j.end_array();
 }
 
+// name: the items on one line.
+template <typename Items>
+void one_line_array(JsonWriter& j, std::string_view name, const Items& items) {
+    j.key(name);
+    j.begin_array(true);
+    for (const auto& item : items) j.value(item);
+    j.end_array();
+}
+
+void string_array(JsonWriter& j, std::string_view name, const std::vector<std::string>& items) {
+    one_line_array(j, name, items);
+}
+
+// name: the text, or null when it is empty.
+void text_or_null(JsonWriter& j, std::string_view name, const std::string& text) {
+    j.key(name);
+    if (text.empty()) {
+        j.null();
+    } else {
+        j.value(text);
+    }
+}
+
+// The members every database's manifest starts with.
+void database_members(JsonWriter& j, const std::string& id, std::string_view kind) {
+    j.member("database", id);
+    j.member("kind", kind);
+    j.member("inventory", "inventory/" + id + ".inv");
+}
+
 void file_members(JsonWriter& j, const SurveyFilePlan& plan, const WrittenFile& file) {
-    if (plan.volume_id.empty()) {
-        j.key("volume");
-        j.null();
-    } else {
-        j.member("volume", plan.volume_id);
-    }
-    j.key("file");
-    if (file.path.empty()) {
-        j.null();
-    } else {
-        j.value(file.path);
-    }
-    j.key("file_expected");
-    if (file.expected_path.empty()) {
-        j.null();
-    } else {
-        j.value(file.expected_path);
-    }
+    text_or_null(j, "volume", plan.volume_id);
+    text_or_null(j, "file", file.path);
+    text_or_null(j, "file_expected", file.expected_path);
     j.key("file_missing");
     j.boolean(plan.missing);
 }
@@ -65,27 +80,22 @@ void areas_member(JsonWriter& j, const std::vector<WrittenArea>& areas) {
         }
         j.end_array();
         j.member("list_file", a.list_file);
-        j.key("locations");
-        j.begin_array(true);
-        for (int32_t loc : a.locations) j.value(loc);
-        j.end_array();
+        one_line_array(j, "locations", a.locations);
         j.end_object();
     }
     j.end_array();
 }
 
-void lists_member(JsonWriter& j, const std::string& id, const std::vector<ListFilePlan>& lists) {
+// The database's lookup lists, its area polygon file and its areas.
+void list_and_area_members(JsonWriter& j, const std::string& id,
+                           const std::vector<ListFilePlan>& lists,
+                           const std::vector<WrittenArea>& areas) {
     j.key("lists");
     j.begin_array(true);
     for (const ListFilePlan& list : lists) j.value("inventory/" + id + list.extension);
     j.end_array();
-}
-
-void string_array(JsonWriter& j, std::string_view name, const std::vector<std::string>& items) {
-    j.key(name);
-    j.begin_array(true);
-    for (const std::string& s : items) j.value(s);
-    j.end_array();
+    j.member("area_file", "inventory/" + id + ".arf");
+    areas_member(j, areas);
 }
 
 std::string one_char(char c) {
@@ -99,9 +109,7 @@ std::string trackline_manifest(const TracklineDatabase& db, const trk::Inventory
                                const std::vector<WrittenFile>& files) {
     JsonWriter j;
     j.begin_object();
-    j.member("database", db.id);
-    j.member("kind", "trackline");
-    j.member("inventory", "inventory/" + db.id + ".inv");
+    database_members(j, db.id, "trackline");
     j.key("inventory_header");
     j.begin_object(true);
     j.member("loceof", inventory.header.loceof);
@@ -120,9 +128,7 @@ std::string trackline_manifest(const TracklineDatabase& db, const trk::Inventory
                   "time_zone_h",      "mag_diurnal_dnt",  "free_air_dmgal", "position_type",
                   "bathy_type",       "residual_sensor",  "nav_quality",    "bathy_correction",
                   "seismic_line",     "shot_point"});
-    lists_member(j, db.id, db.lists);
-    j.member("area_file", "inventory/" + db.id + ".arf");
-    areas_member(j, areas);
+    list_and_area_members(j, db.id, db.lists, areas);
 
     const std::vector<int32_t> locs = trk::lay_out(inventory.entries);
     j.key("surveys");
@@ -164,23 +170,14 @@ std::string trackline_manifest(const TracklineDatabase& db, const trk::Inventory
         j.member("value11_tenths", e.limits.value11_tenths);
         j.member("value12", e.limits.value12);
         j.end_object();
-        j.key("record_counts");
-        j.begin_array(true);
-        for (int32_t c : e.counts.record_counts) j.value(c);
-        j.end_array();
-        j.key("mileages");
-        j.begin_array(true);
-        for (int32_t m : e.counts.mileages) j.value(m);
-        j.end_array();
+        one_line_array(j, "record_counts", e.counts.record_counts);
+        one_line_array(j, "mileages", e.counts.mileages);
         j.member("record_mask", formats::format_a(e.counts.record_mask, 20));
         j.member("institution", formats::format_a(e.institution, 24));
         j.member("platform", s.platform);
         j.member("region", s.region);
         j.member("note", s.note);
-        j.key("squares");
-        j.begin_array(true);
-        for (int16_t sq : e.squares) j.value(sq);
-        j.end_array();
+        one_line_array(j, "squares", e.squares);
         header_lines(j, e.header);
         file_members(j, s.file, files[i]);
         j.key("nav");
@@ -238,9 +235,7 @@ std::string hydro_manifest(const HydroDatabase& db, const hyd::Inventory& invent
     const bool wyk = db.kind == hyd::Kind::Wyk;
     JsonWriter j;
     j.begin_object();
-    j.member("database", db.id);
-    j.member("kind", wyk ? "wyk" : "hydrographic");
-    j.member("inventory", "inventory/" + db.id + ".inv");
+    database_members(j, db.id, wyk ? "wyk" : "hydrographic");
     j.key("inventory_header");
     j.begin_object(true);
     j.member("loceof", inventory.header.loceof);
@@ -252,9 +247,7 @@ std::string hydro_manifest(const HydroDatabase& db, const hyd::Inventory& invent
     string_array(j, "nav_fields", {"code", "value2", "lat_e4deg", "lon_e4deg"});
     string_array(j, "b93_record_fields", {"lat_udeg", "lon_udeg", "depth_dm", "code"});
     string_array(j, "m93_record_fields", {"lat_udeg", "lon_udeg", "depth_m"});
-    lists_member(j, db.id, db.lists);
-    j.member("area_file", "inventory/" + db.id + ".arf");
-    areas_member(j, areas);
+    list_and_area_members(j, db.id, db.lists, areas);
 
     const std::vector<int32_t> locs = hyd::lay_out(inventory.entries);
     j.key("surveys");
@@ -281,10 +274,7 @@ std::string hydro_manifest(const HydroDatabase& db, const hyd::Inventory& invent
         j.member("parameter_codes", formats::format_a(e.parameter_codes, 12));
         j.member("voldir2", formats::format_a(e.voldir2, 4));
         j.member("total_points", e.total_points);
-        j.key("counts");
-        j.begin_array(true);
-        for (int32_t c : e.counts) j.value(c);
-        j.end_array();
+        one_line_array(j, "counts", e.counts);
         j.key("box");
         j.begin_object(true);
         j.member("north_cdeg", e.box.box.north_cdeg);

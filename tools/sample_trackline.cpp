@@ -238,47 +238,41 @@ int institution_index(const char* code) {
     throw std::logic_error(std::string("no institution ") + code);
 }
 
+// The institution, vessel, region and start date of each special survey.
+struct SpecialPlan {
+    Special special;
+    const char* institution;
+    const char* vessel;
+    RegionId region;
+    int year, month, day;
+};
+constexpr SpecialPlan kSpecialPlans[] = {
+    {Special::Dateline, "21", "KILO MOANA", kCentralPacific, 2006, 8, 14},
+    {Special::NewYear, "88", "KNORR", kNorthAtlantic, 1987, 12, 31},
+    {Special::BlankVoldir, "28", "VEMA", kEquatorialAtlantic, 1972, 3, 9},
+    {Special::Late, "50", "ROGER REVELLE", kSouthPacific, 2030, 2, 10},
+    {Special::MissingFile, "35", "WECOMA", kNortheastPacific, 1992, 6, 22},
+};
+
 // Chooses institution, vessel, region, dates and sampling of a survey.
 void plan_survey(Draft& d, Rng& rng, const BuildContext& context) {
     d.special = special_of(d.index);
     int year = 0;
     int month = 0, day = 0;
-    switch (d.special) {
-        case Special::Dateline:
-            d.inst = institution_index("21");
-            d.vessel = vessel_index(institutions()[d.inst], "KILO MOANA");
-            d.region = kCentralPacific, year = 2006, month = 8, day = 14;
-            break;
-        case Special::NewYear:
-            d.inst = institution_index("88");
-            d.vessel = vessel_index(institutions()[d.inst], "KNORR");
-            d.region = kNorthAtlantic, year = 1987, month = 12, day = 31;
-            break;
-        case Special::BlankVoldir:
-            d.inst = institution_index("28");
-            d.vessel = vessel_index(institutions()[d.inst], "VEMA");
-            d.region = kEquatorialAtlantic, year = 1972, month = 3, day = 9;
-            break;
-        case Special::Late:
-            d.inst = institution_index("50");
-            d.vessel = vessel_index(institutions()[d.inst], "ROGER REVELLE");
-            d.region = kSouthPacific, year = 2030, month = 2, day = 10;
-            break;
-        case Special::MissingFile:
-            d.inst = institution_index("35");
-            d.vessel = vessel_index(institutions()[d.inst], "WECOMA");
-            d.region = kNortheastPacific, year = 1992, month = 6, day = 22;
-            break;
-        case Special::None: {
-            d.inst = d.index % static_cast<int>(institutions().size());
-            const Institution& inst = institutions()[d.inst];
-            d.vessel =
-                static_cast<int>(rng.int_range(0, static_cast<int64_t>(inst.vessels.size()) - 1));
-            const Vessel& v = inst.vessels[d.vessel];
-            year = static_cast<int>(rng.int_range(v.first_year, std::min(v.last_year, 2024)));
-            d.region = rng.pick(inst.regions);
-            break;
-        }
+    if (d.special == Special::None) {
+        d.inst = d.index % static_cast<int>(institutions().size());
+        const Institution& inst = institutions()[d.inst];
+        d.vessel =
+            static_cast<int>(rng.int_range(0, static_cast<int64_t>(inst.vessels.size()) - 1));
+        const Vessel& v = inst.vessels[d.vessel];
+        year = static_cast<int>(rng.int_range(v.first_year, std::min(v.last_year, 2024)));
+        d.region = rng.pick(inst.regions);
+    }
+    for (const SpecialPlan& p : kSpecialPlans) {
+        if (p.special != d.special) continue;
+        d.inst = institution_index(p.institution);
+        d.vessel = vessel_index(institutions()[d.inst], p.vessel);
+        d.region = p.region, year = p.year, month = p.month, day = p.day;
     }
     if (month == 0) {
         d.start_day = days_from_civil(year, 1, 1) + static_cast<int32_t>(rng.int_range(0, 350));
