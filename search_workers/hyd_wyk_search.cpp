@@ -596,7 +596,7 @@ class HydWykSearch {
             summary_.write_totals();
         }
         finish_results();
-        close_search_files(ti_, args_, files_, aux_, areas_, false);
+        close_search_files(ti_, args_, files_, aux_, areas_);
         if (wyk_ && args_.debug) write_square_list(ti_.diagnostics(), criteria_.area.squares);
 
         if (hits_ == 0) {

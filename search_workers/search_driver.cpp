@@ -150,8 +150,12 @@ void write_results(TamvokInterface& ti, const std::function<void()>& write) {
 }
 
 void close_search_files(TamvokInterface& ti, const SearchArgs& args, SearchFiles& files,
-                        std::ofstream& aux, AreasRun& areas, bool check_aux) {
-    files.listings.close();
+                        std::ofstream& aux, AreasRun& areas) {
+    try {
+        files.listings.close();
+    } catch (const formats::FormatError& e) {
+        ti.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
+    }
     if (files.headers) {
         try {
             files.headers->close();
@@ -161,7 +165,7 @@ void close_search_files(TamvokInterface& ti, const SearchArgs& args, SearchFiles
     }
     if (aux.is_open()) {
         aux.close();
-        if (check_aux && !aux) {
+        if (!aux) {
             ti.fatal(std::string(kCannotCreate) + args.search_file(".rec").string(), kSetupError);
         }
     }

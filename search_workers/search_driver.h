@@ -167,9 +167,8 @@ formats::MgnBox mgn_box(const LIMITS_BOX& box);
 void write_results(TamvokInterface& ti, const std::function<void()>& write);
 
 // Closes the listings, the header file, the auxiliary file and the area list of an areas
-// run; a failure to close the header file or the area list ends the search, and so does a
-// failure of the auxiliary file when check_aux is set.
+// run; a failed write or close of any of them ends the search naming the file.
 void close_search_files(TamvokInterface& ti, const SearchArgs& args, SearchFiles& files,
-                        std::ofstream& aux, AreasRun& areas, bool check_aux);
+                        std::ofstream& aux, AreasRun& areas);
 
 }  // namespace tamvok

@@ -55,6 +55,8 @@ constexpr int kNameWidth = 24;
 }  // namespace
 
 void SearchListings::open(const fs::path& survey_listing, const fs::path& summary_listing) {
+    survey_path_ = survey_listing;
+    summary_path_ = summary_listing;
     survey_.open(survey_listing, std::ios::binary | std::ios::trunc);
     if (!survey_) throw formats::FormatError("Cannot Write: " + survey_listing.string());
     summary_.open(summary_listing, std::ios::binary | std::ios::trunc);
@@ -62,8 +64,17 @@ void SearchListings::open(const fs::path& survey_listing, const fs::path& summar
 }
 
 void SearchListings::close() {
-    if (survey_.is_open()) survey_.close();
-    if (summary_.is_open()) summary_.close();
+    // A write that failed on the way (a full disc included) leaves the stream failed; the
+    // close flushes what is left and fails the same way.
+    const bool survey_open = survey_.is_open();
+    const bool summary_open = summary_.is_open();
+    if (survey_open) survey_.close();
+    if (summary_open) summary_.close();
+    if (survey_open && !survey_)
+        throw formats::FormatError("Cannot Write: " + survey_path_.string());
+    if (summary_open && !summary_) {
+        throw formats::FormatError("Cannot Write: " + summary_path_.string());
+    }
 }
 
 void SearchListings::put(std::ofstream& out, std::string_view line) {

@@ -27,6 +27,8 @@ class SearchListings {
     void open(const std::filesystem::path& survey_listing,
               const std::filesystem::path& summary_listing);
     bool is_open() const { return survey_.is_open(); }
+    // Closes both listings. Throws formats::FormatError ("Cannot Write: <path>") naming a
+    // listing whose writes or close failed.
     void close();
 
     // flag 1: an empty line first to the window, the summary and the survey listing; then
@@ -49,6 +51,8 @@ class SearchListings {
     platform::Console& window_;
     std::ofstream survey_;
     std::ofstream summary_;
+    std::filesystem::path survey_path_;
+    std::filesystem::path summary_path_;
 };
 
 // The storage an extract of the search would need: N x 38 (ASCII) and N x 14 (binary)

@@ -349,7 +349,7 @@ class TracklineSearch {
             limits.found = mgn_box(totals_.found_box);
             write_results(ti_, [&] { mgn_->finish(limits); });
         }
-        close_search_files(ti_, args_, files_, aux_, areas_, true);
+        close_search_files(ti_, args_, files_, aux_, areas_);
         // The key titles the closing box: a timing run ("TIMER...") shows none.
         if (hits_ == 0) ti_.finish(kNoDataFound, args_.SearchKey);
         ti_.finish(summary_->storage_text(), args_.SearchKey);

@@ -613,6 +613,36 @@ std::vector<ErrorCase> error_cases() {
                      },
                      "ERROR ERROR, Damaged criteria file: <work>NOEND.cri: the file ends before a "
                      "year line (no \"+END OF CRITERIA\")\r\n"});
+    // A listing whose writes fail (a full disc) ends the search naming the listing, for the
+    // hydrographic and the trackline driver alike.
+    auto full_listing = [](std::function<void(const Installation&)> fixture, std::string key,
+                           std::string extension) {
+        return [=](const Installation& inst) {
+            fixture(inst);
+            fs::create_symlink("/dev/full", inst.search_folder(key) / (key + extension));
+        };
+    };
+    cases.push_back(
+        {"zidorez: survey listing on a full disc",
+         "zidorez",
+         {},
+         "hydtst",
+         "FULLLSL",
+         full_listing(hyd_fixture("FULLLSL"), "FULLLSL", ".lsl"),
+         "ERROR Sorry, Cannot create file:Cannot Write: <work>FULLLSL/FULLLSL.lsl\r\n"});
+    cases.push_back(
+        {"tsearch: summary listing on a full disc",
+         "tsearch",
+         {},
+         "trktst",
+         "FULLLSS",
+         full_listing(
+             [](const Installation& inst) {
+                 trackline_fixtures::write_trk_fixture(inst.inventory);
+                 write_criteria(inst, "FULLLSS", "trktst");
+             },
+             "FULLLSS", ".lss"),
+         "ERROR Sorry, Cannot create file:Cannot Write: <work>FULLLSS/FULLLSS.lss\r\n"});
     for (ErrorCase& c : tsearch_error_cases()) cases.push_back(std::move(c));
     return cases;
 }
