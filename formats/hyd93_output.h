@@ -100,6 +100,8 @@ class Hyd93AsciiWriter {
     Hyd93AsciiWriter(const std::filesystem::path& path, Hyd93Style style, std::string_view fields);
 
     const std::filesystem::path& path() const { return file_.path(); }
+    // The file and the bytes written to it so far.
+    std::vector<FileLength> lengths() const { return {file_.length()}; }
     const Hyd93Mask& mask() const { return mask_; }
     int64_t records_written() const { return count_; }
 
@@ -123,6 +125,8 @@ class Hyd93BinaryWriter {
     explicit Hyd93BinaryWriter(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return file_.path(); }
+    // The file and the bytes written to it so far.
+    std::vector<FileLength> lengths() const { return {file_.length()}; }
     int64_t records_written() const { return count_; }
 
     void write(const B93_RECORD& record);

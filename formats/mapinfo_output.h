@@ -130,6 +130,8 @@ class MapInfoWriter {
 
     const std::filesystem::path& mid_path() const { return mid_.path(); }
     const std::filesystem::path& mif_path() const { return mif_.path(); }
+    // The two files and the bytes written to each so far.
+    std::vector<FileLength> lengths() const { return {mif_.length(), mid_.length()}; }
     MapInfoLayout layout() const { return layout_; }
     int64_t points_written() const { return count_; }
 

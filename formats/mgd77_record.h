@@ -122,6 +122,8 @@ class Mgd77Writer {
     Mgd77Writer(const std::filesystem::path& path, Mgd77Style style, std::string_view fields);
 
     const std::filesystem::path& path() const { return file_.path(); }
+    // The file and the bytes written to it so far.
+    std::vector<FileLength> lengths() const { return {file_.length()}; }
     const Mgd77Mask& mask() const { return mask_; }
     int64_t records_written() const { return count_; }
 

@@ -95,4 +95,17 @@ void OutputFile::discard() {
     if (fs::is_regular_file(path_, ec)) fs::remove(path_, ec);
 }
 
+bool OutputCheckpoint::cut_back() const {
+    bool cut = true;
+    for (const FileLength& file : lengths_) {
+        std::error_code ec;
+        if (file.path.empty() || !fs::is_regular_file(file.path, ec)) continue;
+        const uintmax_t size = fs::file_size(file.path, ec);
+        if (ec || size <= file.bytes) continue;
+        fs::resize_file(file.path, file.bytes, ec);
+        if (ec) cut = false;
+    }
+    return cut;
+}
+
 }  // namespace tamvok::formats

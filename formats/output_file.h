@@ -10,8 +10,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace tamvok::formats {
+
+// An output file and the bytes handed to it so far.
+struct FileLength {
+    std::filesystem::path path;
+    uint64_t bytes = 0;
+};
 
 class OutputFile {
   public:
@@ -28,6 +35,7 @@ class OutputFile {
     bool is_open() const { return file_ != nullptr; }
     // Bytes handed to the file so far.
     uint64_t bytes_written() const { return written_; }
+    FileLength length() const { return {path_, written_}; }
 
     // Appends bytes. Throws FormatError when the write fails or the file is closed.
     void write(const uint8_t* bytes, size_t n);
@@ -49,6 +57,23 @@ class OutputFile {
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
     uint64_t written_ = 0;
+};
+
+// The lengths of a run's output files at a point the run may have to return to: the end of
+// the last survey whose record count is written into the search results. A run stopped by
+// a failure in the middle of a survey cuts its files back to that point, so that the counts
+// written describe exactly what the files hold.
+class OutputCheckpoint {
+  public:
+    // Remembers these lengths in place of those remembered before.
+    void record(std::vector<FileLength> lengths) { lengths_ = std::move(lengths); }
+    // Once the files are closed: cuts each remembered regular file that is longer than its
+    // remembered length back to it (a device, or a file a failed write left shorter, stays
+    // as it is). False when a file could not be cut.
+    bool cut_back() const;
+
+  private:
+    std::vector<FileLength> lengths_;
 };
 
 }  // namespace tamvok::formats

@@ -95,6 +95,8 @@ class XyzWriter {
     XyzWriter(const std::filesystem::path& path, XyzForm form, XyzStyle style);
 
     const std::filesystem::path& path() const { return file_.path(); }
+    // The file and the bytes written to it so far.
+    std::vector<FileLength> lengths() const { return {file_.length()}; }
     XyzForm form() const { return form_; }
     int64_t points_written() const { return count_; }
 
@@ -178,6 +180,8 @@ class XyzTwoDatumWriter {
     explicit XyzTwoDatumWriter(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return file_.path(); }
+    // The file and the bytes written to it so far.
+    std::vector<FileLength> lengths() const { return {file_.length()}; }
     int64_t points_written() const { return count_; }
 
     void write(const XyzTwoDatumPoint& point);

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "formats/header_set.h"
 #include "formats/search_results.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -116,6 +117,25 @@ class ArgumentReader {
   private:
     TamvokInterface& ti_;
 };
+
+// The path made absolute, its existing part resolved (links included) and normalised.
+fs::path normalised_path(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    fs::path resolved = fs::weakly_canonical(absolute, ec);
+    if (ec) resolved = absolute;
+    return resolved.lexically_normal();
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec) return same;
+    }
+    return normalised_path(a) == normalised_path(b);
+}
 
 bool database_fits_worker(std::string_view database, RetrievalWorker worker) {
     std::string_view kind = database.substr(0, std::min<size_t>(3, database.size()));
@@ -280,6 +300,13 @@ void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker)
 
     state.ini_path = choose_ini_path(args.PathSoft);
 
+    // Before any output exists: a single output named like one of the run's inputs would
+    // destroy it.
+    if (std::optional<fs::path> input = single_output_input(state)) {
+        ti.fatal("Output file is an input of this run: " + input->string(),
+                 "OUTPUT FILE OPEN ERROR!");
+    }
+
     // Diagnostics, asked once every argument is known to be sound.
     state.debug = args.SearchKey.rfind("DEBUG", 0) == 0;
     if (state.debug) {
@@ -289,6 +316,29 @@ void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker)
         if (answer == kAnswerCancel) ti.fatal("cancelled by user", kArgsTitle);
         state.diagnostics_to_file = answer == kAnswerYes;
     }
+}
+
+std::vector<fs::path> run_input_files(const DownloadState& state) {
+    const DOWNLOAD_ARGS& a = state.args;
+    std::vector<fs::path> inputs;
+    inputs.emplace_back(platform::join(a.PathWork, a.SearchKey + ".mgn"));
+    if (std::optional<formats::HeaderKind> kind = formats::header_kind_for_database(a.DataBase)) {
+        inputs.emplace_back(platform::join(
+            state.search_folder, a.SearchKey + std::string(formats::header_file_extension(*kind))));
+    }
+    inputs.emplace_back(platform::join(state.search_folder, a.SearchKey + ".hdr"));
+    if (!state.ini_path.empty()) inputs.push_back(platform::resolve_ini_name(state.ini_path));
+    return inputs;
+}
+
+std::optional<fs::path> single_output_input(const DownloadState& state) {
+    const DOWNLOAD_ARGS& a = state.args;
+    if (a.options.file_style() != FileStyleKind::kSingle) return std::nullopt;
+    const fs::path output = platform::join(a.PathUser, a.FileUser);
+    for (const fs::path& input : run_input_files(state)) {
+        if (same_file(output, input)) return input;
+    }
+    return std::nullopt;
 }
 
 void check_results_database(TamvokInterface& ti, const DownloadState& state,

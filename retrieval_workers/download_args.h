@@ -172,10 +172,25 @@ namespace DOWNLOAD_SUBS {
 //   plain file name, an argument longer than its field, an unknown Carter word, file
 //   style, format (dfC77 for Tisselm only), datum, sign or unit, a mask that is not made of
 //   "0" and "1".
+// A "Single" output that would overwrite one of the run's own input files (see
+// single_output_input) is refused with an ERROR "Output file is an input of this run:
+// <input file>" before anything is written.
 // A search key beginning "DEBUG" asks "Output Diagnostics to file [KEY].chk?" (default
 // No): Yes sends diagnostics to the file (the driver opens it, open_diagnostics_file), No
 // keeps them in the window, Cancel ends with an ERROR completion "cancelled by user".
 void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker);
+
+// The files the run reads that an output must never overwrite: the search results
+// <work folder><key>.mgn, the header file of the database's kind <search folder><key>.h77
+// (.h93, .h04...) and the flat header file <key>.hdr beside it, and the initialisation
+// file in use (when there is one).
+std::vector<std::filesystem::path> run_input_files(const DownloadState& state);
+
+// The input of the run (run_input_files) that the "Single" output file would overwrite;
+// nothing when none, or when the file style is not "Single". Files are the same when
+// std::filesystem::equivalent says so (both exist) or when their absolute, normalised
+// paths, links resolved, are equal (either does not exist yet).
+std::optional<std::filesystem::path> single_output_input(const DownloadState& state);
 
 // The first line of the search results file (a CR at its end cut) must name the worker's
 // database in its header; else an ERROR "This program is <id>, SEARCH was <id>".

@@ -12,6 +12,7 @@
 #include "formats/header_set.h"
 #include "formats/hyd93_output.h"
 #include "formats/mgd77_record.h"
+#include "formats/output_file.h"
 #include "formats/search_results.h"
 #include "formats/xyz_output.h"
 #include "platform/paths.h"
@@ -383,6 +384,17 @@ void FerrowOutput::close() {
     if (w.two) w.two->close();
 }
 
+std::vector<formats::FileLength> FerrowOutput::lengths() const {
+    const Writers& w = *writers_;
+    if (w.a93) return w.a93->lengths();
+    if (w.b93) return w.b93->lengths();
+    if (w.a77) return w.a77->lengths();
+    if (w.mid) return w.mid->lengths();
+    if (w.xyz) return w.xyz->lengths();
+    if (w.two) return w.two->lengths();
+    return {};
+}
+
 void FerrowOutput::discard() {
     Writers& w = *writers_;
     if (w.a93) w.a93->discard();
@@ -429,7 +441,8 @@ class FerrowRun {
 
     void run();
     // What an ERROR box runs before it writes the completion file: the search results are
-    // flushed and the outputs still open, which are incomplete, removed.
+    // flushed, an unfinished survey's own output is removed and the single file is cut
+    // back to the surveys whose counts are written.
     void close_on_error();
 
   private:
@@ -488,8 +501,11 @@ class FerrowRun {
 
     bool single_style_ = false;  // one file for every survey
     std::unique_ptr<FerrowOutput> single_;
+    // The single file as it stood when the last survey count was written.
+    formats::OutputCheckpoint single_checkpoint_;
     std::unique_ptr<FerrowOutput> current_;
     OutputNames names_;
+    VolumeFileFinder finder_;
     std::string last_written_;  // the survey last written to the single file
 
     ImpossibleAnswers answers_ = ImpossibleAnswers::kAsk;
@@ -500,7 +516,16 @@ class FerrowRun {
 
 void FerrowRun::close_on_error() {
     if (current_) current_->discard();
-    if (single_) single_->discard();
+    if (single_) {
+        try {
+            single_->close();
+        } catch (const FormatError& e) {
+            line(e.what());
+        }
+        if (!single_checkpoint_.cut_back()) {
+            line("Unable to cut " + single_->path().string() + " back to the surveys completed");
+        }
+    }
     if (results_) {
         try {
             results_->flush();
@@ -527,6 +552,7 @@ void FerrowRun::run() {
     if (single_style_) {
         single_ = open_output(platform::join(a.PathUser, a.FileUser), false,
                               single_mapinfo_datum_guess());
+        single_checkpoint_.record(single_->lengths());
     }
     list_ = DOWNLOAD_SUBS::SORTEM(ti_, state_, *results_);
 
@@ -756,6 +782,7 @@ void FerrowRun::rewrite_survey_line(const SurveyListEntry& e, int32_t count,
         ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
                   "SEARCH RESULTS FILE WRITE ERROR!");
     }
+    if (single_) single_checkpoint_.record(single_->lengths());
 }
 
 void FerrowRun::skip(const SurveyListEntry& e, SkipReason reason) {
@@ -846,7 +873,7 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
     if (location) {
         DOWNLOAD_SUBS::ensure_volume(ti_, state_, location->volume_id);
         std::optional<fs::path> file =
-            formats::find_hydro_survey_file(state_.volume_folder, *location);
+            finder_.find(state_.volume_folder, location->folder, location->file_name);
         if (file) {
             try {
                 reader.emplace(*file, location->kind, state_.swap);

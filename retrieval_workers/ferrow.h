@@ -11,7 +11,8 @@
 //
 // Beyond the bare routine:
 //   - every output write is checked, flush and close included; a failed write ends the run
-//     with ERROR naming the file and the survey, and the incomplete output is removed;
+//     with ERROR naming the file and the survey; the unfinished survey's own file is
+//     removed and a "Single" file is cut back to the surveys whose counts are written;
 //   - the NADCON grids are read (and checked) only when a datum shift is asked for;
 //   - the header file is the one of the database's kind (.h93 or .h04) and is checked for
 //     its size (one header per survey line) and layout before the first survey;
@@ -40,6 +41,7 @@
 
 #include "formats/hydro_survey.h"
 #include "formats/mapinfo_output.h"
+#include "formats/output_file.h"
 #include "retrieval_workers/download_args.h"
 #include "retrieval_workers/nadcon_shift.h"
 #include "search_workers/tamvok_interface.h"
@@ -201,6 +203,8 @@ class FerrowOutput {
     void close();
     // Closes and deletes the files.
     void discard();
+    // The files and the bytes written to each so far.
+    std::vector<formats::FileLength> lengths() const;
 
   private:
     struct Writers;

@@ -9,7 +9,6 @@
 #include <set>
 #include <stdexcept>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 
 #include "formats/fields.h"
@@ -38,6 +37,7 @@ constexpr std::string_view kTitle = "TAMVOK Trackline CD Download Program";
 constexpr std::string_view kHeading = "MARINE TRACKLINE GEOPHYSICS DOWNLOAD";
 constexpr std::string_view kTask = "DOWNLOAD";
 constexpr std::string_view kMaintainerTitle = "CREATE NEW .c77 DVD FILES?";
+constexpr std::string_view kIncompleteTitle = "OUTPUT FILES INCOMPLETE!";
 constexpr std::string_view kOpenErrorTitle = "OUTPUT FILE OPEN ERROR!";
 constexpr std::string_view kWriteErrorTitle = "Error in writing to Output file !";
 constexpr std::string_view kReadErrorTitle = "RE-RUN SEARCH!";
@@ -113,48 +113,6 @@ std::string mif_path_of(const fs::path& mid_path) {
         return "";
     }
 }
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-// Finds the survey files on the disc volumes without regard to case (ISO 9660 discs show
-// upper-case names). Each volume folder is listed once, so that a search of many surveys
-// does not list a folder of thousands of files per survey.
-class SurveyFileFinder {
-  public:
-    // The survey's regular file, or nothing.
-    std::optional<fs::path> find(const std::string& volume_folder,
-                                 const formats::C77SurveyLocation& location) {
-        std::error_code ec;
-        const fs::path exact = fs::path(platform::join(volume_folder, location.relative_path()));
-        if (fs::is_regular_file(exact, ec)) return exact;
-        const std::string key = volume_folder + "\n" + location.folder;
-        auto folder = folders_.find(key);
-        if (folder == folders_.end()) {
-            std::unordered_map<std::string, fs::path> names;
-            if (std::optional<fs::path> dir =
-                    platform::find_nocase(volume_folder, location.folder)) {
-                for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
-                    names.emplace(lower(it->path().filename().string()), it->path());
-                }
-            }
-            folder = folders_.emplace(key, std::move(names)).first;
-        }
-        auto file = folder->second.find(lower(location.file_name));
-        if (file == folder->second.end() || !fs::is_regular_file(file->second, ec)) {
-            return std::nullopt;
-        }
-        return file->second;
-    }
-
-  private:
-    std::unordered_map<std::string, std::unordered_map<std::string, fs::path>> folders_;
-};
 
 // The output file(s) of one survey, or of the whole run for the file style "Single".
 class RecordSink {
@@ -245,6 +203,17 @@ class RecordSink {
         }
     }
 
+    // The output files and the bytes written to each so far.
+    std::vector<formats::FileLength> lengths() const {
+        if (a77_) return a77_->lengths();
+        if (a93_) return a93_->lengths();
+        if (b93_) return b93_->lengths();
+        if (xyz_) return xyz_->lengths();
+        if (mid_) return mid_->lengths();
+        if (c77_) return {c77_->length()};
+        return {};
+    }
+
     // Closes and deletes what was written (a re-written disc file stays as it was).
     void discard() {
         closed_ = true;
@@ -311,6 +280,7 @@ class TisselmRun {
     void rewrite_count(const SurveyListEntry& s, int32_t count);
     fs::path rewrite_path(const SurveyListEntry& s, const std::string& name);
     void abandon_outputs();
+    void mark_single_output();
     void finish();
 
     TamvokInterface& ti_;
@@ -331,8 +301,10 @@ class TisselmRun {
     std::optional<TISSELM_SUBS::Uncompactor> uncompactor_;
     SURVEY_LIST list_;
     std::unique_ptr<RecordSink> single_;
+    // The single file as it stood when the last survey count was written.
+    formats::OutputCheckpoint single_checkpoint_;
     std::unique_ptr<RecordSink> current_;
-    SurveyFileFinder finder_;
+    VolumeFileFinder finder_;
     int32_t delivered_ = 0;
 };
 
@@ -411,7 +383,7 @@ void TisselmRun::maintainer_questions() {
     std::string answer(6, ' ');
     ti_.MESS_BOX("Output to Compressed Format .c77 (to proper voldir)?", kMaintainerTitle,
                  "YESNOCANCEL", answer, platform::BoxAnswer::kNo);
-    if (answer == kAnswerCancel) throw ProgramStop{kExitEnd};
+    if (answer == kAnswerCancel) ti_.fatal("Download Canceled!", kIncompleteTitle);
     if (answer == kAnswerYes) {
         window("*** Enter Path to the DVD root");
         std::optional<std::string> root = ti_.window().prompt("");
@@ -434,7 +406,7 @@ void TisselmRun::maintainer_questions() {
     }
     ti_.MESS_BOX("Skip writing Output Files?", kMaintainerTitle, "YESNOCANCEL", answer,
                  platform::BoxAnswer::kNo);
-    if (answer == kAnswerCancel) throw ProgramStop{kExitEnd};
+    if (answer == kAnswerCancel) ti_.fatal("Download Canceled!", kIncompleteTitle);
     skip_output_ = answer == kAnswerYes;
 }
 
@@ -563,6 +535,11 @@ void TisselmRun::rewrite_count(const SurveyListEntry& s, int32_t count) {
         ti_.fatal("Sorry, Unable to write file:" + results_path_,
                   "SEARCH RESULTS FILE WRITE ERROR !");
     }
+    mark_single_output();
+}
+
+void TisselmRun::mark_single_output() {
+    if (single_) single_checkpoint_.record(single_->lengths());
 }
 
 void TisselmRun::missing_survey(const SurveyListEntry& s, const std::string& shown_path,
@@ -608,7 +585,8 @@ void TisselmRun::write_failure(const RecordSink& sink, const FormatError& e,
 
 void TisselmRun::abandon_outputs() {
     // An unfinished survey output is removed (its count is not written); the single file
-    // keeps the surveys completed so far.
+    // keeps the surveys whose counts are written, and is cut back to where the unfinished
+    // survey began.
     if (current_) current_->discard();
     current_.reset();
     if (single_) {
@@ -617,6 +595,9 @@ void TisselmRun::abandon_outputs() {
         } catch (const FormatError&) {
         }
         single_.reset();
+        if (!single_checkpoint_.cut_back()) {
+            window("Unable to cut the output file back to the surveys completed");
+        }
     }
     if (results_) {
         try {
@@ -645,7 +626,8 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
     std::optional<formats::C77SurveyReader> reader;
     int status = ENOENT;
     if (location) {
-        if (std::optional<fs::path> file = finder_.find(state_.volume_folder, *location)) {
+        if (std::optional<fs::path> file =
+                finder_.find(state_.volume_folder, location->folder, location->file_name)) {
             try {
                 reader.emplace(*file, mask, state_.swap);
             } catch (const FormatError& e) {
@@ -762,6 +744,7 @@ void TisselmRun::run() {
     if (style_ == FileStyleKind::kSingle && !skip_output_) {
         single_ = open_sink(platform::join(state_.args.PathUser, state_.args.FileUser),
                             C77Mask::all(), true);
+        mark_single_output();
     }
     for (size_t k = 0; k < list_.size(); ++k) survey(k + 1, list_.fetch(k));
     finish();

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "formats/binary.h"
 #include "formats/fields.h"
@@ -143,6 +144,14 @@ std::vector<std::string> voldir_candidates(const std::string& voldir) {
     return expand_volume_roots({folder, folder + "*"});
 }
 
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
 void found_at(TamvokInterface& ti, DownloadState& state, const std::string& folder,
               std::string_view volume_id, std::string_view label) {
     std::string tail = tail_of(state.PathData, kPathDataTail);
@@ -232,6 +241,31 @@ bool folder_holds_volume(const fs::path& folder, std::string_view volume_id) {
         if (formats::decode_volume_marker_line(text).names_volume(volume_id)) return true;
     }
     return false;
+}
+
+std::optional<fs::path> VolumeFileFinder::find(const std::string& volume_folder,
+                                               std::string_view folder,
+                                               std::string_view file_name) {
+    std::error_code ec;
+    const fs::path exact =
+        fs::path(platform::join(platform::join(volume_folder, folder), file_name));
+    if (fs::is_regular_file(exact, ec)) return exact;
+    const std::string key = volume_folder + "\n" + std::string(folder);
+    auto listed = folders_.find(key);
+    if (listed == folders_.end()) {
+        std::unordered_map<std::string, fs::path> names;
+        if (std::optional<fs::path> dir = platform::find_nocase(volume_folder, folder)) {
+            for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
+                names.emplace(lower_ascii(it->path().filename().string()), it->path());
+            }
+        }
+        listed = folders_.emplace(key, std::move(names)).first;
+    }
+    auto file = listed->second.find(lower_ascii(file_name));
+    if (file == listed->second.end() || !fs::is_regular_file(file->second, ec)) {
+        return std::nullopt;
+    }
+    return file->second;
 }
 
 namespace DOWNLOAD_SUBS {

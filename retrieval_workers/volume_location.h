@@ -16,8 +16,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "retrieval_workers/download_args.h"
@@ -39,6 +41,22 @@ std::vector<std::string> optical_mount_points(std::string_view mounts_table);
 
 // True when folder holds a marker file that lists volume_id (unreadable markers do not).
 bool folder_holds_volume(const std::filesystem::path& folder, std::string_view volume_id);
+
+// Finds the survey files on the disc volumes without regard to case (ISO 9660 discs show
+// upper-case names). Each folder of a volume is listed once, so that a search of many
+// surveys does not list a folder of thousands of files per survey.
+class VolumeFileFinder {
+  public:
+    // The regular file folder/file_name below volume_folder ("c77/0123" and
+    // "<survey id>.c77", "b93/0123" and "<name>.b93"), or nothing.
+    std::optional<std::filesystem::path> find(const std::string& volume_folder,
+                                              std::string_view folder, std::string_view file_name);
+
+  private:
+    // Per volume folder and folder: the listed names in lower case.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::filesystem::path>>
+        folders_;
+};
 
 namespace DOWNLOAD_SUBS {
 

@@ -511,10 +511,10 @@ TEST_F(TisselmRun, MaintainerDryRunLeavesEverythingAlone) {
     EXPECT_EQ(file_bytes(work_ + "DRY.mgn"), original_["DRY"]);
     // The records are still decoded: Carter's notes appear.
     EXPECT_NE(r.output.find("TB0002: Unable to Correct depth with Carter's"), std::string::npos);
-    // Cancel stops at once, without a completion file.
+    // Cancel stops at once, with an ERROR completion.
     write_results("DRYC", {{1}}, {}, "_MAINTAINER SEARCH");
     r = run(args("DRYC", "CARTER", "Single", "dfA77", "dry.a77"), std::string("C\n"));
-    EXPECT_FALSE(fs::exists(work_ + "DRYC/DOWNLOAD.FIN"));
+    EXPECT_EQ(fin("DRYC"), completion_line("ERROR", "Download Canceled!"));
     EXPECT_FALSE(fs::exists(out_ + "dry.a77"));
 }
 
