@@ -1,6 +1,7 @@
 #include "retrieval_workers/carter.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -11,6 +12,20 @@ namespace tamvok::retrieval {
 namespace {
 
 constexpr int32_t kMetresPerTableStep = 100;
+
+// The 1500 m/s depth in decimetres must be an int32 for the correction to start.
+bool nominal_depth_fits(float twt_s) {
+    const double hd = std::round(static_cast<double>(twt_s) * 7500.0);
+    return std::isfinite(hd) && hd >= std::numeric_limits<int32_t>::min() &&
+           hd <= std::numeric_limits<int32_t>::max();
+}
+
+// A truncated corrected depth the depth field can carry: 0 .. kMaxCorrectedDepth_dm. Not
+// finite, negative or wider than the field is a failed correction.
+bool corrected_depth_fits(double corrected_dm) {
+    return std::isfinite(corrected_dm) && corrected_dm >= 0.0 &&
+           corrected_dm <= static_cast<double>(kMaxCorrectedDepth_dm);
+}
 
 }  // namespace
 
@@ -35,6 +50,8 @@ CarterCorrector CarterCorrector::open(const std::filesystem::path& software_fold
 
 CarterCall CarterCorrector::CARTER(double lat_deg, double lon_deg, float twt_s) const {
     CarterCall call;
+    // A travel time whose depth is not even an int32 is beyond every table: a failure.
+    if (!nominal_depth_fits(twt_s)) return call;
     const int32_t h = static_cast<int32_t>(std::lround(static_cast<double>(twt_s) * 750.0));
     const int32_t hd = nominal_depth_dm(twt_s);
     if (h < formats::CARTER_TABLES::kMinCorrectedDepth_m) {
@@ -58,8 +75,12 @@ CarterCall CarterCorrector::CARTER(double lat_deg, double lon_deg, float twt_s) 
             "Carter's Table Maximum exceeded by depth:" + formats::format_i(h, 6) + " meters");
         return call;
     }
-    call.corrected_dm = static_cast<int32_t>(
-        std::trunc(static_cast<double>(*true_m) * static_cast<double>(hd) / h));
+    const double corrected_dm =
+        std::trunc(static_cast<double>(*true_m) * static_cast<double>(hd) / h);
+    // A damaged table can give a depth the field cannot hold (or not even an int32): the
+    // correction then fails with kCarterFailed, and the caller falls back to 1500 m/s.
+    if (!corrected_depth_fits(corrected_dm)) return call;
+    call.corrected_dm = static_cast<int32_t>(corrected_dm);
     return call;
 }
 

@@ -6,8 +6,10 @@
 // Otherwise the Carter area of the position (its one-degree cell) and the area's table give
 // the true depth C for h, and the corrected depth is C x hd / h decimetres, truncated:
 // correction code "63". A position without an area, or a depth beyond its area's table,
-// fails: the depth is then hd with code "97" (1500 m/s). No area is ever carried over from
-// an earlier position.
+// fails: the depth is then hd with code "97" (1500 m/s). So does a corrected depth that is
+// not finite, negative or wider than the six-digit MGD77 depth field (a damaged table), and a
+// travel time whose 1500 m/s depth is not an int32. No area is ever carried over from an
+// earlier position.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,9 @@ inline constexpr std::string_view kCarterCorrectedCode = "63";
 inline constexpr std::string_view kNominalVelocityCode = "97";
 // CARTER's result when it could not correct.
 inline constexpr int32_t kCarterFailed = -999;
+// The largest corrected depth: the MGD77 depth field has six digits, and 999999 is its
+// "no depth" value.
+inline constexpr int32_t kMaxCorrectedDepth_dm = 999998;
 
 // The result of one CARTER call.
 struct CarterCall {
@@ -61,7 +66,10 @@ class CarterCorrector {
     const formats::CARTER_TABLES& tables() const { return tables_; }
 
     // CARTER: the corrected depth for a travel time in seconds at a position in degrees
-    // (latitude held to -90..90, longitude wrapped into -180..180).
+    // (latitude held to -90..90, longitude wrapped into -180..180). kCarterFailed when it
+    // cannot correct: no area, a depth beyond the area's table (each with its window line),
+    // a travel time whose 1500 m/s depth is not an int32, or a corrected depth outside
+    // 0 .. kMaxCorrectedDepth_dm (both without one).
     CarterCall CARTER(double lat_deg, double lon_deg, float twt_s) const;
 
     // The depth of a record with travel time twt_e4s (1/10000 s) and no corrected depth:

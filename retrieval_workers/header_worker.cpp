@@ -40,6 +40,15 @@ constexpr std::string_view kWriteTitle = "Notify VASK!";
 constexpr std::string_view kFileWriteError = "ERROR in MGD77/HYD93/ARO88/WYK04 Header File-Write";
 constexpr std::string_view kFlatWriteError = "ERROR in MGD77/HYD93/WYK04 Header FlatFile-Write";
 constexpr std::string_view kFlatExtension = ".hdr";
+// What an output file is written as until the run completes.
+constexpr std::string_view kPartSuffix = ".part";
+
+// The file an output is written to while the run goes on: <name>.part in the same folder.
+fs::path part_path_of(const fs::path& path) {
+    fs::path part = path;
+    part += kPartSuffix;
+    return part;
+}
 
 [[noreturn]] void refuse(TamvokInterface& ti, const std::string& what) {
     ti.fatal("ERROR, " + what, kArgsTitle);
@@ -91,7 +100,8 @@ class HeaderRun {
     explicit HeaderRun(TamvokInterface& ti) : ti_(ti) {}
 
     void run();
-    // Removes the header and flat files of a run that did not complete.
+    // Removes the .part files of a run that did not complete; the header and flat files of
+    // an earlier run are left as they are.
     void remove_partial_files();
 
   private:
@@ -101,6 +111,8 @@ class HeaderRun {
     void skip_polygons();
     void open_inventory();
     void survey(const std::string& line);
+    // Gives each .part file its own name, replacing the file of an earlier run.
+    void install_outputs();
     void finish();
 
     TamvokInterface& ti_;
@@ -122,9 +134,13 @@ class HeaderRun {
     bool counts_ = false;
 
     std::optional<Inventory> inventory_;
+    // The header and flat files, and the .part files they are written as until the run
+    // completes.
     fs::path header_path_;
+    fs::path header_part_;
     std::optional<formats::HeaderFileWriter> header_file_;
     fs::path flat_path_;
+    fs::path flat_part_;
     std::ofstream flat_file_;
     bool complete_ = false;
 };
@@ -134,11 +150,23 @@ void HeaderRun::remove_partial_files() {
     std::error_code ec;
     if (header_file_) {
         header_file_.reset();
-        fs::remove(header_path_, ec);
+        fs::remove(header_part_, ec);
     }
     if (flat_) {
         flat_file_.close();
-        fs::remove(flat_path_, ec);
+        fs::remove(flat_part_, ec);
+    }
+}
+
+void HeaderRun::install_outputs() {
+    std::error_code ec;
+    if (header_file_) {
+        fs::rename(header_part_, header_path_, ec);
+        if (ec) ti_.fatal(kFileWriteError, kWriteTitle);
+    }
+    if (flat_) {
+        fs::rename(flat_part_, flat_path_, ec);
+        if (ec) ti_.fatal(kFlatWriteError, kWriteTitle);
     }
 }
 
@@ -178,7 +206,8 @@ void HeaderRun::maintainer_questions() {
     if (args_.output != HeaderOutput::kList && ask("Create a Flat File of Headers?")) {
         flat_path_ =
             platform::join(args_.search_folder, args_.SearchKey + std::string(kFlatExtension));
-        flat_file_.open(flat_path_, std::ios::binary | std::ios::trunc);
+        flat_part_ = part_path_of(flat_path_);
+        flat_file_.open(flat_part_, std::ios::binary | std::ios::trunc);
         flat_ = true;
         if (!flat_file_) ti_.fatal(kFlatWriteError, kWriteTitle);
         if (kind == "trk") extras_ = ask("Include Xtra Fields in Flat File?");
@@ -312,6 +341,7 @@ void HeaderRun::finish() {
         flat_file_.close();
         if (!flat_file_) ti_.fatal(kFlatWriteError, kWriteTitle);
     }
+    install_outputs();
     complete_ = true;
     if (flat_) {
         ti_.MESS_BOX("Header Flat File: " + args_.SearchKey + std::string(kFlatExtension),
@@ -356,8 +386,9 @@ void HeaderRun::run() {
         header_path_ =
             platform::join(args_.search_folder,
                            args_.SearchKey + std::string(formats::header_file_extension(kind_)));
+        header_part_ = part_path_of(header_path_);
         try {
-            header_file_.emplace(header_path_);
+            header_file_.emplace(header_part_);
         } catch (const formats::FormatError&) {
             ti_.fatal(kFileWriteError, kWriteTitle);
         }

@@ -12,8 +12,10 @@
 // Beyond the bare routine: the output kind "LIST" leaves any header file alone; an unknown
 // output kind, an argument longer than its field and a search key that is not a plain name
 // are argument errors; an inventory location that lies outside the inventory is an error;
-// a run that stops after creating the header (or flat) file removes it, so that no partial
-// file is taken for a complete one.
+// the header (and flat) file is written as <name>.part in the search folder and takes its
+// own name only once the run has completed, so that no partial file is taken for a complete
+// one: a run that stops removes its .part files and leaves the files of an earlier run as
+// they were.
 #pragma once
 
 #include <cstdint>

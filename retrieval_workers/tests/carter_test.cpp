@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,6 +149,99 @@ TEST(Carter, APositionWithoutAnAreaFailsWhateverCameBefore) {
     const TravelTimeDepth d = corrector.depth_from_travel_time(40000, 10, -45, "T");
     EXPECT_EQ(d.depth_dm, 30000);
     EXPECT_EQ(d.code, "97");
+}
+
+// Tables whose last word (3000 m, k = 30) of each area is the given true depth; area a
+// covers longitudes -180 + 10 (a - 1) .. -170 + 10 (a - 1) in every row.
+CarterCorrector corrector_with_last_words(const std::vector<int32_t>& last_words) {
+    std::array<std::vector<formats::CarterAreaPair>, 180> rows;
+    for (auto& row : rows) {
+        for (size_t a = 0; a < last_words.size(); ++a) {
+            row.push_back({-180 + 10 * static_cast<int32_t>(a), static_cast<int32_t>(a + 1)});
+        }
+    }
+    std::vector<std::vector<int32_t>> tables(85);
+    for (size_t a = 0; a < tables.size(); ++a) {
+        for (int k = 1; k < 30; ++k) tables[a].push_back(k * 100);
+        tables[a].push_back(a < last_words.size() ? last_words[a] : 3000);
+    }
+    return CarterCorrector(formats::make_carter_tables(rows, tables));
+}
+
+TEST(Carter, ACorrectedDepthTheFieldCannotHoldFails) {
+    // 4 s: h = 3000 m and hd = 30000 dm, so the corrected depth is ten times the true depth.
+    // 3.9996 s: h = 3000 m and hd = 29997 dm.
+    struct Case {
+        std::string name;
+        int32_t twt_e4s;
+        int32_t true_m;
+        int32_t corrected_dm;
+    } cases[] = {
+        {"ordinary", 40000, 3002, 30020},
+        {"largest the field holds", 40000, 99999, 999990},
+        {"one beyond the field", 40000, 100000, kCarterFailed},
+        {"the field's no-depth value", 39996, 100010, kCarterFailed},  // 999999.99
+        {"just under it", 39996, 100009, 999989},
+        {"beyond int32 once scaled", 40000, 2147483000, kCarterFailed},
+        {"int32 maximum", 40000, std::numeric_limits<int32_t>::max(), kCarterFailed},
+        {"negative", 40000, -5, kCarterFailed},
+        {"int32 minimum", 40000, std::numeric_limits<int32_t>::min(), kCarterFailed},
+        {"zero", 40000, 0, 0},
+    };
+    std::vector<int32_t> last_words;
+    for (const Case& c : cases) last_words.push_back(c.true_m);
+    const CarterCorrector corrector = corrector_with_last_words(last_words);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const double lon = -175.0 + 10.0 * static_cast<double>(i);
+        const float twt = static_cast<float>(c.twt_e4s) / 10000.0f;
+        const CarterCall call = corrector.CARTER(10, lon, twt);
+        EXPECT_EQ(call.area, static_cast<int>(i + 1)) << c.name;
+        EXPECT_EQ(call.corrected_dm, c.corrected_dm) << c.name;
+        EXPECT_TRUE(call.window_lines.empty()) << c.name;
+
+        // A record falls back to 1500 m/s whenever the correction failed.
+        const TravelTimeDepth d = corrector.depth_from_travel_time(c.twt_e4s, 10, lon, "T1", true);
+        EXPECT_EQ(d.carter_result, c.corrected_dm) << c.name;
+        if (c.corrected_dm > 0) {
+            EXPECT_EQ(d.depth_dm, c.corrected_dm) << c.name;
+            EXPECT_EQ(d.code, "63") << c.name;
+        } else {
+            const int32_t hd = nominal_depth_dm(twt);
+            EXPECT_EQ(d.depth_dm, hd) << c.name;
+            EXPECT_EQ(d.code, "97") << c.name;
+            ASSERT_EQ(d.window_lines.size(), 4u) << c.name;
+            EXPECT_EQ(d.window_lines[2],
+                      "T1:Carter Fail. Use 1500 m/s" + formats::format_f(twt, 10, 4) +
+                          formats::format_i(c.corrected_dm, 8) + formats::format_i(hd, 8) + " 97")
+                << c.name;
+        }
+    }
+}
+
+TEST(Carter, ATravelTimeWhoseDepthIsNotAnInt32Fails) {
+    const CarterCorrector corrector = corrector_with_last_words({3001});
+    struct Case {
+        float twt_s;
+        int32_t corrected_dm;
+    } cases[] = {
+        {4.0f, 30010},
+        // 1500 m/s depth of the largest int32 travel time in 1/10000 s: still an int32.
+        {214748.36f, kCarterFailed},  // beyond the table
+        {3.0e5f, kCarterFailed},
+        {1.0e30f, kCarterFailed},
+        {-1.0e30f, kCarterFailed},
+        {std::numeric_limits<float>::infinity(), kCarterFailed},
+        {std::numeric_limits<float>::quiet_NaN(), kCarterFailed},
+    };
+    for (const Case& c : cases) {
+        const CarterCall call = corrector.CARTER(10, -175, c.twt_s);
+        EXPECT_EQ(call.corrected_dm, c.corrected_dm) << c.twt_s;
+    }
+    // Only the travel time within int32 reaches the table (and overruns it).
+    EXPECT_EQ(corrector.CARTER(10, -175, 214748.36f).window_lines.size(), 1u);
+    EXPECT_TRUE(corrector.CARTER(10, -175, 3.0e5f).window_lines.empty());
+    EXPECT_EQ(corrector.CARTER(10, -175, 3.0e5f).area, 0);
 }
 
 TEST(Carter, TablesAreCheckedWhenOpened) {

@@ -35,6 +35,16 @@ formats::HEADER_RECORD_SET header_of(const std::string& survey) {
     return h;
 }
 
+// The .part files (written until a run completes) left in a folder.
+std::vector<std::string> part_files_in(const std::string& folder) {
+    std::vector<std::string> parts;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        if (e.path().extension() == ".part") parts.push_back(e.path().filename().string());
+    }
+    return parts;
+}
+
 // The bytes a header file holds for these surveys: 24 lines of 80 characters + CR LF each.
 std::string header_file_of(const std::vector<std::string>& surveys) {
     std::string bytes;
@@ -222,6 +232,71 @@ TEST_F(HeaderWorker, HeaderFileOfEachDatabaseKind) {
         EXPECT_NE(r.output.find("SURVEY HEADERS FOR KEY: " + formats::format_a(c.key, 8)),
                   std::string::npos);
         EXPECT_FALSE(fs::exists(work_ + c.key + "/" + c.key + ".hdr"));
+        EXPECT_EQ(part_files_in(work_ + c.key), std::vector<std::string>{}) << c.key;
+    }
+}
+
+TEST_F(HeaderWorker, ACompletedRunReplacesTheFileOfAnEarlierRun) {
+    struct Case {
+        std::string key, database, extension;
+        std::vector<int> picks;
+        std::string earlier;
+    } table[] = {
+        {"KEYR", "trkrux", ".h77", {1}, header_file_of({"TS000001", "TS000002", "TS000003"})},
+        {"KEYS", "hydzuv", ".h93", {0, 2}, "older file"},
+        {"KEYZ", "wykrux", ".h04", {}, header_file_of({"WS000001"})},
+    };
+    for (const Case& c : table) {
+        write_results(c.key, c.database, c.picks);
+        const std::string path = work_ + c.key + "/" + c.key + c.extension;
+        write_bytes(path, c.earlier);
+        RunResult r = run_key(c.key);
+        ASSERT_EQ(r.status, 0) << c.key << r.output;
+        std::vector<std::string> ids;
+        std::vector<Survey> all = surveys_of(static_cast<char>(std::toupper(c.database[0])));
+        for (int p : c.picks) ids.push_back(all[static_cast<size_t>(p)].survey_id);
+        EXPECT_EQ(file_bytes(path), header_file_of(ids)) << c.key;
+        EXPECT_EQ(part_files_in(work_ + c.key), std::vector<std::string>{}) << c.key;
+    }
+}
+
+TEST_F(HeaderWorker, ARunThatStopsHalfWayLeavesTheEarlierFilesAlone) {
+    // A good run first, then the same key with its second survey's location pointing at
+    // another survey: the run stops after the first survey has been written.
+    struct Case {
+        std::string key, database, extension, title, answers;
+        bool flat;
+        std::string message;
+    } table[] = {
+        {"KEYG", "trkrux", ".h77", "A SEARCH", "", false,
+         "ERROR TV000002 TV000003 TS000002 TS000003"},
+        {"KEYH", "hydzuv", ".h93", "_MAINT", "y\ny\n", true,
+         "ERROR HV000002 HV000003 HS000002 HS000003"},
+    };
+    for (const Case& c : table) {
+        const std::string folder = work_ + c.key + "/";
+        const std::string header = folder + c.key + c.extension;
+        const std::string flat = folder + c.key + ".hdr";
+        write_results(c.key, c.database, {0, 1}, c.title);
+        RunResult good = run_key(c.key, "FILE", c.answers);
+        ASSERT_EQ(good.status, 0) << c.key << good.output;
+        const std::string header_bytes = file_bytes(header);
+        ASSERT_EQ(header_bytes.size(), 2u * 1968u) << c.key;
+        std::string flat_bytes;
+        if (c.flat) {
+            flat_bytes = file_bytes(flat);
+            ASSERT_EQ(flat_bytes.size(), 2u * (1920u + 2u)) << c.key;
+        }
+
+        write_results(c.key, c.database, {0, 1}, c.title, 0, {{1, locations_[c.database][2]}});
+        RunResult failed = run_key(c.key, "FILE", c.answers);
+        EXPECT_EQ(failed.status, 1) << c.key << failed.output;
+        EXPECT_EQ(fin(c.key), completion_line("ERROR", padded(c.message))) << c.key;
+        EXPECT_EQ(file_bytes(header), header_bytes) << c.key;
+        if (c.flat) {
+            EXPECT_EQ(file_bytes(flat), flat_bytes) << c.key;
+        }
+        EXPECT_EQ(part_files_in(folder), std::vector<std::string>{}) << c.key;
     }
 }
 
@@ -363,6 +438,7 @@ TEST_F(HeaderWorker, Errors) {
         for (const char* ext : {".h77", ".h88", ".h93", ".h04"}) {
             EXPECT_FALSE(fs::exists(work_ + args[0] + "/" + args[0] + ext)) << c.name;
         }
+        EXPECT_EQ(part_files_in(work_ + args[0]), std::vector<std::string>{}) << c.name;
     }
 }
 
@@ -392,6 +468,7 @@ TEST_F(HeaderWorker, MaintainerEditsAndFlatFile) {
     EXPECT_EQ(file_bytes(work_ + "KEYC/KEYC.h93"), expected);
     EXPECT_EQ(file_bytes(work_ + "KEYC/KEYC.hdr"), flat + "\r\n");
     EXPECT_NE(r.output.find("Header Flat File: KEYC.hdr"), std::string::npos);
+    EXPECT_EQ(part_files_in(work_ + "KEYC"), std::vector<std::string>{});
 
     // Wyk: the add date in line 1 columns 2-9; no flat file.
     write_results("KEYD", "wykrux", {2}, "_MAINT");
