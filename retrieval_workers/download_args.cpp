@@ -5,6 +5,7 @@
 
 #include "formats/header_set.h"
 #include "formats/search_results.h"
+#include "formats/volume_marker.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "worker_common/fixed_text.h"
@@ -128,6 +129,14 @@ fs::path normalised_path(const fs::path& path) {
     return resolved.lexically_normal();
 }
 
+bool database_fits_worker(std::string_view database, RetrievalWorker worker) {
+    std::string_view kind = database.substr(0, std::min<size_t>(3, database.size()));
+    if (worker == RetrievalWorker::kTisselm) return kind == "trk";
+    return kind == "hyd" || kind == "wyk";
+}
+
+}  // namespace
+
 bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     if (fs::exists(a, ec) && fs::exists(b, ec)) {
@@ -136,14 +145,6 @@ bool same_file(const fs::path& a, const fs::path& b) {
     }
     return normalised_path(a) == normalised_path(b);
 }
-
-bool database_fits_worker(std::string_view database, RetrievalWorker worker) {
-    std::string_view kind = database.substr(0, std::min<size_t>(3, database.size()));
-    if (worker == RetrievalWorker::kTisselm) return kind == "trk";
-    return kind == "hyd" || kind == "wyk";
-}
-
-}  // namespace
 
 std::optional<FileStyleKind> TDownloadOptions::file_style() const {
     return word_kind(std::string_view(FileStyle), kStyles);
@@ -225,6 +226,28 @@ std::string ini_value(const std::string& ini_path, std::string_view section, std
     return std::string(used(value));
 }
 
+namespace {
+
+// "\r\n<n> Survey(s)<what>(<ids>)", "" for no ids.
+std::string surveys_text(const std::vector<std::string>& ids, std::string_view what) {
+    if (ids.empty()) return "";
+    std::string text = "\r\n" + std::to_string(ids.size()) +
+                       (ids.size() == 1 ? " Survey" : " Surveys") + std::string(what) + "(";
+    for (size_t k = 0; k < ids.size(); ++k) text += (k > 0 ? " " : "") + ids[k];
+    return text + ")";
+}
+
+}  // namespace
+
+std::string surveys_read_in_part_text(const std::vector<std::string>& ids) {
+    return surveys_text(ids, " delivered in part, records unreadable: ");
+}
+
+std::string surveys_not_found_text(const std::vector<std::string>& ids) {
+    return surveys_text(ids,
+                        " SKIPPED: " + std::to_string(ids.size()) + " not found on TAMVOK CD/DVD ");
+}
+
 namespace DOWNLOAD_SUBS {
 
 void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker) {
@@ -301,10 +324,18 @@ void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker)
     state.ini_path = choose_ini_path(args.PathSoft);
 
     // Before any output exists: a single output named like one of the run's inputs would
-    // destroy it.
+    // destroy it, and an output folder on a disc volume could replace the survey files the
+    // run reads (the maintainer's .c77 re-write goes to a root of its own).
     if (std::optional<fs::path> input = single_output_input(state)) {
         ti.fatal("Output file is an input of this run: " + input->string(),
                  "OUTPUT FILE OPEN ERROR!");
+    }
+    if (options.FileType != ow::kC77) {
+        if (std::optional<fs::path> marker = volume_marker_above(args.PathUser)) {
+            ti.fatal(
+                "Output folder is on a disc volume (" + marker->string() + "): " + args.PathUser,
+                "OUTPUT FILE OPEN ERROR!");
+        }
     }
 
     // Diagnostics, asked once every argument is known to be sound.
@@ -329,6 +360,22 @@ std::vector<fs::path> run_input_files(const DownloadState& state) {
     inputs.emplace_back(platform::join(state.search_folder, a.SearchKey + ".hdr"));
     if (!state.ini_path.empty()) inputs.push_back(platform::resolve_ini_name(state.ini_path));
     return inputs;
+}
+
+std::optional<fs::path> volume_marker_above(const fs::path& folder) {
+    std::error_code ec;
+    fs::path at = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+    if (ec) return std::nullopt;
+    for (;;) {
+        if (fs::is_directory(at, ec)) {
+            if (std::optional<fs::path> marker =
+                    platform::find_nocase(at, formats::kVolumeMarkerFileName)) {
+                if (fs::is_regular_file(*marker, ec)) return marker;
+            }
+        }
+        if (!at.has_relative_path()) return std::nullopt;
+        at = at.parent_path();
+    }
 }
 
 std::optional<fs::path> single_output_input(const DownloadState& state) {

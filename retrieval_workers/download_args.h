@@ -154,6 +154,17 @@ struct DownloadState {
     std::unique_ptr<std::ofstream> diagnostics_file;
 };
 
+// True when a and b are one file: std::filesystem::equivalent when both exist, else their
+// absolute, normalised paths with links resolved are equal.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The closing message's note of the surveys delivered in part because records could not be
+// read ("\r\n<n> Survey(s) delivered in part, records unreadable: (<ids>)"); "" for none.
+std::string surveys_read_in_part_text(const std::vector<std::string>& ids);
+// The closing message's note of the surveys skipped because their file is not on the disc
+// ("\r\n<n> Survey(s) SKIPPED: <n> not found on TAMVOK CD/DVD (<ids>)"); "" for none.
+std::string surveys_not_found_text(const std::vector<std::string>& ids);
+
 namespace DOWNLOAD_SUBS {
 
 // Reads the fourteen arguments into state (the nine option results of the routine:
@@ -191,6 +202,10 @@ std::vector<std::filesystem::path> run_input_files(const DownloadState& state);
 // std::filesystem::equivalent says so (both exist) or when their absolute, normalised
 // paths, links resolved, are equal (either does not exist yet).
 std::optional<std::filesystem::path> single_output_input(const DownloadState& state);
+
+// The disc volume marker (cdrrux.vol, any case) in folder or the nearest folder above it
+// that holds one; nothing when folder lies on no disc volume.
+std::optional<std::filesystem::path> volume_marker_above(const std::filesystem::path& folder);
 
 // The first line of the search results file (a CR at its end cut) must name the worker's
 // database in its header; else an ERROR "This program is <id>, SEARCH was <id>".

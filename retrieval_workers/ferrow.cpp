@@ -512,6 +512,8 @@ class FerrowRun {
     int delivered_ = 0;
     std::vector<std::string> delivered_datums_;
     std::vector<std::pair<SkipReason, std::string>> skipped_;
+    int32_t read_errors_ = 0;                // of the survey being read
+    std::vector<std::string> read_in_part_;  // surveys read past read errors
 };
 
 void FerrowRun::close_on_error() {
@@ -837,6 +839,7 @@ bool FerrowRun::impossible_delivered_unconverted(const SurveyListEntry& e,
 }
 
 void FerrowRun::read_error(int32_t recno, const FormatError& error) {
+    ++read_errors_;
     diag("read ERROR, ios=" + std::to_string(kShortRecordStatus) + " " + error.what());
     const std::string message =
         ".b93 READ ERROR AT REC=" + format_i(recno, 7) + " ios=" + format_i(kShortRecordStatus, 5);
@@ -870,10 +873,10 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         line(label(e) + ": " + error.what());
     }
     std::optional<formats::HydroSurveyReader> reader;
+    std::optional<fs::path> file;
     if (location) {
         DOWNLOAD_SUBS::ensure_volume(ti_, state_, location->volume_id);
-        std::optional<fs::path> file =
-            finder_.find(state_.volume_folder, location->folder, location->file_name);
+        file = finder_.find(state_.volume_folder, location->folder, location->file_name);
         if (file) {
             try {
                 reader.emplace(*file, location->kind, state_.swap);
@@ -943,8 +946,13 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
             line("Output file " + name + kind_.extension +
                  " is already written in this run; survey " + label(e) + " goes to " + file_name);
         }
-        current_ = open_output(platform::join(a.PathUser, file_name), true,
-                               formats::mapinfo_datum_for({decision.records.code}));
+        const fs::path output = platform::join(a.PathUser, file_name);
+        // Opening the output empties it: it must never be the survey file being read.
+        if (same_file(output, *file)) {
+            ti_.fatal("Output file is the survey file being read: " + output.string(),
+                      "OUTPUT FILE OPEN ERROR!");
+        }
+        current_ = open_output(output, true, formats::mapinfo_datum_for({decision.records.code}));
     }
 
     if (hdatum_ != DatumKind::kZUV00 && !unconverted) {
@@ -988,6 +996,7 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
 
     FerrowOutput& out = single_ ? *single_ : *current_;
     int32_t count = 0;
+    read_errors_ = 0;
     for (int32_t recno = 1;; ++recno) {
         GetRecResult r;
         try {
@@ -1005,6 +1014,7 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         }
     }
     reader.reset();
+    if (read_errors_ > 0) read_in_part_.push_back(name);
 
     if (grids_ && grids_->out_of_bounds() > 0) {
         line(".....");
@@ -1071,6 +1081,7 @@ std::string FerrowRun::closing_message() const {
             first = false;
         }
     }
+    message += surveys_read_in_part_text(read_in_part_);
     return message;
 }
 

@@ -306,6 +306,8 @@ class TisselmRun {
     std::unique_ptr<RecordSink> current_;
     VolumeFileFinder finder_;
     int32_t delivered_ = 0;
+    std::vector<std::string> not_found_;     // surveys skipped: no file on the disc
+    std::vector<std::string> read_in_part_;  // surveys whose records could not all be read
 };
 
 void TisselmRun::start() {
@@ -554,6 +556,7 @@ void TisselmRun::missing_survey(const SurveyListEntry& s, const std::string& sho
     if (answer != kAnswerOk) {
         ti_.fatal("Sorry, Unable to find file:" + shown_path, "TAMVOK DVD FILE MISSING!");
     }
+    not_found_.push_back(trimmed(s.survey_id));
     rewrite_count(s, 0);
 }
 
@@ -647,6 +650,12 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
         fs::path path =
             rewrite ? rewrite_path(s, name)
                     : fs::path(platform::join(state_.args.PathUser, name + output_.extension));
+        // Opening the output empties it: it must never be the survey file being read (the
+        // maintainer's re-write replaces the file only once it is complete).
+        if (!rewrite && same_file(path, reader->path())) {
+            ti_.fatal("Output file is the survey file being read: " + path.string(),
+                      kOpenErrorTitle);
+        }
         current_ = open_sink(path, out_mask, false);
     }
     RecordSink* sink = current_ ? current_.get() : single_.get();
@@ -658,6 +667,9 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
     const int64_t readable =
         static_cast<int64_t>(reader->record_count()) + (reader->has_partial_record() ? 1 : 0);
     const int64_t last = std::min<int64_t>(s.last_record, readable);
+    // A record that cannot be read (a damaged file's partial record) leaves the survey
+    // delivered in part.
+    bool in_part = false;
     for (int64_t recno = s.first_record; recno <= last; ++recno) {
         bool read = false;
         try {
@@ -665,6 +677,7 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
         } catch (const FormatError& e) {
             window(e.what());
             read_failure(static_cast<int32_t>(recno), kUnknownStatus);
+            in_part = true;
             continue;
         }
         if (!read) break;
@@ -681,6 +694,7 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
 
     window(formats::format_i(static_cast<int64_t>(n), 5) + ". " + s.id + " " + s.survey_id +
            formats::format_i(count, 8) + " Records Downloaded");
+    if (in_part) read_in_part_.push_back(trimmed(s.survey_id));
     if (count > 0) ++delivered_;
     reader.reset();
     if (current_) {
@@ -728,7 +742,9 @@ void TisselmRun::finish() {
         }
         single_.reset();
     }
-    ti_.finish(message_field(message), "TAMVOK DOWNLOAD COMPLETE!");
+    ti_.finish(message_field(message) + surveys_not_found_text(not_found_) +
+                   surveys_read_in_part_text(read_in_part_),
+               "TAMVOK DOWNLOAD COMPLETE!");
 }
 
 void TisselmRun::run() {

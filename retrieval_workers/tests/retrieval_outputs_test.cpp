@@ -304,6 +304,74 @@ TEST_F(RetrievalOutputs, TisselmRefusesASingleOutputThatIsAnInput) {
     }
 }
 
+// An output folder on a disc volume (the folder holding the volume's marker, or any folder
+// below it) is refused before anything is written: an output there could replace the survey
+// files the run reads.
+TEST_F(RetrievalOutputs, OutputsOnADiscVolumeAreRefused) {
+    auto ferrow_with = [](const std::string& style, const std::string& type,
+                          const std::string& file) {
+        FerrowOptions o;
+        o.style = style;
+        o.type = type;
+        o.file = file;
+        return o;
+    };
+    struct Case {
+        std::string name;
+        bool track;
+        FerrowOptions ferrow;
+        std::string folder;
+        std::string marker;
+    } table[] = {
+        {"ferrow, survey files beside the surveys", false,
+         ferrow_with("Surveys", "dfB93", "NOTUSED"), vol_ + "b93/0101/", vol_ + "cdrrux.vol"},
+        {"ferrow, single file named like a survey", false,
+         ferrow_with("Single", "dfA93", "H00001.b93"), vol_ + "b93/0101/", vol_ + "cdrrux.vol"},
+        {"ferrow, the root of a volume in upper case", false,
+         ferrow_with("Multiple", "dfA93", "NOTUSED"), vol2_, vol2_ + "CDRRUX.VOL"},
+        {"tisselm, survey files beside the surveys",
+         true,
+         {},
+         vol_ + "c77/0101/",
+         vol_ + "cdrrux.vol"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        RunResult r;
+        std::string survey_file;
+        if (c.track) {
+            write_track_search({kTrackA});
+            survey_file = vol_ + "c77/0101/TA0001.c77";
+        } else {
+            write_hydro_search({kFirst});
+            survey_file = vol_ + "b93/0101/H00001.b93";
+        }
+        const std::string survey_before = file_bytes(survey_file);
+        r = c.track ? tisselm("Multiple", "dfA77", c.folder, "NOTUSED")
+                    : ferrow(c.ferrow, c.folder);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_EQ(fin(), completion_line("ERROR", "Output folder is on a disc volume (" + c.marker +
+                                                      "): " + c.folder));
+        EXPECT_EQ(file_bytes(survey_file), survey_before);
+        EXPECT_EQ(file_bytes(work_ + "KEY.mgn"), mgn_before_);
+    }
+}
+
+// Unattended, a survey whose file cannot all be read is delivered in part, and the closing
+// message names it.
+TEST_F(RetrievalOutputs, SurveysReadInPartAreNamedAtTheEnd) {
+    write_hydro_search({kFirst, kSecond});
+    damage(vol_ + "b93/0101/H00002.b93");
+    RunResult r = ferrow(single("all.a93"), out_);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(file_bytes(out_ + "all.a93"), a93_of(kFirst) + a93_of(kSecond));
+    const std::string note = "\r\n1 Survey delivered in part, records unreadable: (H00002)\r\n";
+    const std::string f = fin();
+    EXPECT_EQ(f.substr(0, 6), "END   ") << f;
+    ASSERT_GE(f.size(), note.size());
+    EXPECT_EQ(f.substr(f.size() - note.size()), note) << f;
+}
+
 // The second survey fails (a damaged file, the read error answered Cancel): the single
 // file keeps the first survey, whose count is written, and nothing of the second.
 TEST_F(RetrievalOutputs, FerrowSingleFileKeepsTheSurveysCompletedBeforeAFailure) {

@@ -542,10 +542,24 @@ class TisselmArchive : public ::testing::Test {
                                   ? name + " data can be found in " + out_ + o.file
                                   : padded(name, 12) + " data can be found in files [Cruise-Id]" +
                                         ext + " in subdirectory " + out_;
-        keep_for_review("DOWNLOAD.FIN", completion_line("END", padded(message, 240)));
+        // A survey whose file is not on its disc is skipped and named after the message.
+        std::vector<std::string> missing;
+        for (const Delivered& d : done) {
+            if (d.missing) missing.emplace_back(formats::trim(d.survey->survey_id));
+        }
+        std::string fin_message = padded(message, 240);
+        if (!missing.empty()) {
+            fin_message += "\r\n" + std::to_string(missing.size()) +
+                           (missing.size() == 1 ? " Survey" : " Surveys") +
+                           " SKIPPED: " + std::to_string(missing.size()) +
+                           " not found on TAMVOK CD/DVD (";
+            for (size_t k = 0; k < missing.size(); ++k) fin_message += (k ? " " : "") + missing[k];
+            fin_message += ")";
+        }
+        keep_for_review("DOWNLOAD.FIN", completion_line("END", fin_message));
         keep_for_review(search.key + ".mgn", results_with_counts(search, done, counts));
         EXPECT_EQ(file_bytes(work_ + search.key + "/DOWNLOAD.FIN"),
-                  completion_line("END", padded(message, 240)));
+                  completion_line("END", fin_message));
         return done;
     }
 

@@ -251,8 +251,11 @@ TEST_F(TisselmRun, SingleFileOfEverySurveyOnTheDiscs) {
               a77(0, {0, 1, 2, 3}) + a77(4, {0, 1}) + a77(1, {0, 1, 2, 3, 4}));
     // D is on no volume: its line keeps the count the search wrote.
     EXPECT_EQ(file_bytes(work_ + "SINGLE.mgn"), results_with_counts("SINGLE", {4, 5, 0, 1, 2}));
+    // C, whose file is not on its disc, is named after the message.
     EXPECT_EQ(fin("SINGLE"),
-              completion_line("END", padded240("MGD77 data can be found in " + out_ + "all.a77")));
+              completion_line("END", padded240("MGD77 data can be found in " + out_ + "all.a77") +
+                                         "\r\n1 Survey SKIPPED: 1 not found on TAMVOK CD/DVD "
+                                         "(TC0003)"));
     EXPECT_NE(r.output.find("Sorry, Unable to find file: " + vol1_ + "c77/0101/TC0003.c77"),
               std::string::npos)
         << r.output;
@@ -381,7 +384,8 @@ TEST_F(TisselmRun, AllSurveysMissing) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(
         fin("NONE"),
-        completion_line("END", padded240("Sorry, No Data from Search found on the TAMVOK CD")));
+        completion_line("END", padded240("Sorry, No Data from Search found on the TAMVOK CD") +
+                                   "\r\n1 Survey SKIPPED: 1 not found on TAMVOK CD/DVD (TC0003)"));
     EXPECT_EQ(file_bytes(work_ + "NONE.mgn"), results_with_counts("NONE", {0}));
 }
 
@@ -395,6 +399,13 @@ TEST_F(TisselmRun, DamagedSurveyFileReadsItsWholeRecords) {
     EXPECT_EQ(file_bytes(out_ + "TA0001.a77"), a77(0, {0, 1, 2, 3}));
     EXPECT_NE(r.output.find(".c77 READ ERROR AT REC=      5 ios=    5"), std::string::npos)
         << r.output;
+    // Unattended, the run goes on past the read error and says so at its end.
+    EXPECT_EQ(fin("PART"),
+              completion_line("END", padded240("MGD77        data can be found in files "
+                                               "[Cruise-Id].a77 in subdirectory " +
+                                               out_) +
+                                         "\r\n1 Survey delivered in part, records unreadable: "
+                                         "(TA0001)"));
     // Answered Cancel, the read error ends the run.
     write_results("PART2", {{0, 1, 5}});
     r = run(args("PART2", "NOCARTER", "Multiple", "dfA77"), std::string("C\n"));
