@@ -191,24 +191,11 @@ class FerrowRun : public ::testing::Test {
         }
         std::vector<formats::HEADER_RECORD_SET> headers;
         for (const Survey& s : surveys) {
-            formats::MgnSurveyLine line;
-            line.vask = s.vask;
-            line.survey_id = s.survey_id;
-            line.location = 1;
-            line.count = static_cast<int32_t>(s.records.size());
-            line.voldir = s.voldir;
-            line.north_cdeg = s.north;
-            line.south_cdeg = s.south;
-            line.west_cdeg = s.west;
-            line.east_cdeg = s.east;
+            formats::MgnSurveyLine line = fixture_survey_line(
+                {s.vask, s.survey_id, s.voldir, s.datum, static_cast<int32_t>(s.records.size()),
+                 s.north, s.south, s.west, s.east});
             line.datum_shift_1 = s.shift_lat;
             line.datum_shift_2 = s.shift_lon;
-            line.datum = s.datum;
-            line.data_kind = "S";
-            line.platform = "FIXTURE, SHIP";
-            line.vertical_datum = "03    ";
-            line.scale = 20000;
-            line.date_added = 20000101;
             f.surveys.push_back(line);
             headers.push_back(header_of(s));
         }

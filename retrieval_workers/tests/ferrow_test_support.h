@@ -152,6 +152,33 @@ inline formats::MgnSurveyLine survey_line_of(const ManifestSurvey& s) {
     return line;
 }
 
+// The survey line of a small test search: location 1, soundings from a fixture ship,
+// vertical datum "03", scale 1:20,000, added 2000-01-01.
+struct FixtureLine {
+    std::string vask, survey_id, voldir, datum;
+    int32_t count = 0;
+    int32_t north_cdeg = 0, south_cdeg = 0, west_cdeg = 0, east_cdeg = 0;
+};
+inline formats::MgnSurveyLine fixture_survey_line(const FixtureLine& f) {
+    formats::MgnSurveyLine line;
+    line.vask = f.vask;
+    line.survey_id = f.survey_id;
+    line.location = 1;
+    line.count = f.count;
+    line.voldir = f.voldir;
+    line.north_cdeg = f.north_cdeg;
+    line.south_cdeg = f.south_cdeg;
+    line.west_cdeg = f.west_cdeg;
+    line.east_cdeg = f.east_cdeg;
+    line.datum = f.datum;
+    line.data_kind = "S";
+    line.platform = "FIXTURE, SHIP";
+    line.vertical_datum = "03    ";
+    line.scale = 20000;
+    line.date_added = 20000101;
+    return line;
+}
+
 // Writes <work><key>.mgn and the header file <work><key>/<key>.h93 (.h04 for Wyk).
 inline void write_search(const std::string& work, const SearchSetup& setup,
                          const std::vector<ManifestSurvey>& manifest) {

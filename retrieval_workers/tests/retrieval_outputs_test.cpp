@@ -98,23 +98,9 @@ class RetrievalOutputs : public ::testing::Test {
             fs::create_directories(folder);
             formats::write_b93_file(
                 folder + (s.file_name.empty() ? s.survey_id + ".b93" : s.file_name), s.records);
-            formats::MgnSurveyLine line;
-            line.vask = s.vask;
-            line.survey_id = s.survey_id;
-            line.location = 1;
-            line.count = static_cast<int32_t>(s.records.size());
-            line.voldir = s.voldir;
-            line.north_cdeg = 3200;
-            line.south_cdeg = 2900;
-            line.west_cdeg = -8200;
-            line.east_cdeg = -7900;
-            line.datum = "ZUV34";
-            line.data_kind = "S";
-            line.platform = "FIXTURE, SHIP";
-            line.vertical_datum = "03    ";
-            line.scale = 20000;
-            line.date_added = 20000101;
-            f.surveys.push_back(line);
+            f.surveys.push_back(fixture_survey_line({s.vask, s.survey_id, s.voldir, "ZUV34",
+                                                     static_cast<int32_t>(s.records.size()), 3200,
+                                                     2900, -8200, -7900}));
         }
         fs::create_directories(work_ + key_);
         formats::write_search_results(work_ + key_ + ".mgn", f);
