@@ -23,6 +23,23 @@ void header_lines(JsonWriter& j, const formats::HEADER_RECORD_SET& header) {
     j.end_array();
 }
 
+// One array on one line holding values.
+template <typename... Values>
+void row(JsonWriter& j, const Values&... values) {
+    j.begin_array(true);
+    (j.value(values), ...);
+    j.end_array();
+}
+
+// name: an array of one line per item, written by item_row(item).
+template <typename Items, typename ItemRow>
+void rows(JsonWriter& j, std::string_view name, const Items& items, ItemRow item_row) {
+    j.key(name);
+    j.begin_array();
+    for (const auto& item : items) item_row(item);
+    j.end_array();
+}
+
 // name: the items on one line.
 template <typename Items>
 void one_line_array(JsonWriter& j, std::string_view name, const Items& items) {
@@ -72,12 +89,7 @@ void areas_member(JsonWriter& j, const std::vector<WrittenArea>& areas) {
         j.boolean(a.area.across_dateline);
         j.key("vertices");
         j.begin_array(true);
-        for (const formats::AreaVertex& v : a.area.vertices) {
-            j.begin_array(true);
-            j.value(v.lat_deg);
-            j.value(v.lon_deg);
-            j.end_array();
-        }
+        for (const formats::AreaVertex& v : a.area.vertices) row(j, v.lat_deg, v.lon_deg);
         j.end_array();
         j.member("list_file", a.list_file);
         one_line_array(j, "locations", a.locations);
@@ -180,48 +192,17 @@ std::string trackline_manifest(const TracklineDatabase& db, const trk::Inventory
         one_line_array(j, "squares", e.squares);
         header_lines(j, e.header);
         file_members(j, s.file, files[i]);
-        j.key("nav");
-        j.begin_array();
-        for (const trk::INV_NAV_RECORD& n : e.nav) {
-            j.begin_array(true);
-            j.value(n.time_mmddhhmm);
-            j.value(n.flags);
-            j.value(n.segment_tenths_nm);
-            j.value(n.lat_e4deg);
-            j.value(n.lon_e4deg);
-            j.value(n.data_record);
-            j.end_array();
-        }
-        j.end_array();
-        j.key("records");
-        j.begin_array();
-        for (const formats::MGD77_VALUES& v : s.records) {
-            j.begin_array(true);
-            j.value(v.lat_e5deg);
-            j.value(v.lon_e5deg);
-            j.value(v.date_yyyymmdd);
-            j.value(v.time_hhmmmmm);
-            j.value(v.twt_e4s);
-            j.value(v.depth_dm);
-            j.value(v.mag_total1_dnt);
-            j.value(v.mag_total2_dnt);
-            j.value(v.mag_residual_dnt);
-            j.value(v.mag_sensor_depth);
-            j.value(v.gravity_dmgal);
-            j.value(v.eotvos_dmgal);
-            j.value(v.time_zone_h);
-            j.value(v.mag_diurnal_dnt);
-            j.value(v.free_air_dmgal);
-            j.value(one_char(v.position_type));
-            j.value(one_char(v.bathy_type));
-            j.value(one_char(v.residual_sensor));
-            j.value(one_char(v.nav_quality));
-            j.value(v.bathy_correction);
-            j.value(v.seismic_line);
-            j.value(v.shot_point);
-            j.end_array();
-        }
-        j.end_array();
+        rows(j, "nav", e.nav, [&](const trk::INV_NAV_RECORD& n) {
+            row(j, n.time_mmddhhmm, n.flags, n.segment_tenths_nm, n.lat_e4deg, n.lon_e4deg,
+                n.data_record);
+        });
+        rows(j, "records", s.records, [&](const formats::MGD77_VALUES& v) {
+            row(j, v.lat_e5deg, v.lon_e5deg, v.date_yyyymmdd, v.time_hhmmmmm, v.twt_e4s, v.depth_dm,
+                v.mag_total1_dnt, v.mag_total2_dnt, v.mag_residual_dnt, v.mag_sensor_depth,
+                v.gravity_dmgal, v.eotvos_dmgal, v.time_zone_h, v.mag_diurnal_dnt, v.free_air_dmgal,
+                one_char(v.position_type), one_char(v.bathy_type), one_char(v.residual_sensor),
+                one_char(v.nav_quality), v.bathy_correction, v.seismic_line, v.shot_point);
+        });
         j.end_object();
     }
     j.end_array();
@@ -326,38 +307,17 @@ std::string hydro_manifest(const HydroDatabase& db, const hyd::Inventory& invent
         header_lines(j, h);
         j.member("file_kind", s.file_kind == formats::HydroFileKind::kM93 ? "m93" : "b93");
         file_members(j, s.file, files[i]);
-        j.key("nav");
-        j.begin_array();
-        for (const hyd::INV_NAV_RECORD& n : e.nav) {
-            j.begin_array(true);
-            j.value(n.code);
-            j.value(n.value2);
-            j.value(n.lat_e4deg);
-            j.value(n.lon_e4deg);
-            j.end_array();
-        }
-        j.end_array();
-        j.key("records");
-        j.begin_array();
+        rows(j, "nav", e.nav, [&](const hyd::INV_NAV_RECORD& n) {
+            row(j, n.code, n.value2, n.lat_e4deg, n.lon_e4deg);
+        });
         if (s.file_kind == formats::HydroFileKind::kM93) {
-            for (const formats::M93_RECORD& r : s.m93) {
-                j.begin_array(true);
-                j.value(r.lat_udeg);
-                j.value(r.lon_udeg);
-                j.value(r.depth_m);
-                j.end_array();
-            }
+            rows(j, "records", s.m93,
+                 [&](const formats::M93_RECORD& r) { row(j, r.lat_udeg, r.lon_udeg, r.depth_m); });
         } else {
-            for (const formats::B93_RECORD& r : s.b93) {
-                j.begin_array(true);
-                j.value(r.lat_udeg);
-                j.value(r.lon_udeg);
-                j.value(r.depth_dm);
-                j.value(r.code);
-                j.end_array();
-            }
+            rows(j, "records", s.b93, [&](const formats::B93_RECORD& r) {
+                row(j, r.lat_udeg, r.lon_udeg, r.depth_dm, r.code);
+            });
         }
-        j.end_array();
         j.end_object();
     }
     j.end_array();
