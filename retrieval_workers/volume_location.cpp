@@ -1,14 +1,7 @@
 #include "retrieval_workers/volume_location.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -17,6 +10,7 @@
 #include "formats/format_error.h"
 #include "formats/volume_marker.h"
 #include "platform/paths.h"
+#include "platform/volume_roots.h"
 #include "worker_common/file_dialogs.h"
 #include "worker_common/fixed_text.h"
 #include "worker_common/strings.h"
@@ -41,35 +35,6 @@ constexpr size_t kVoldirPart = 5;
 constexpr size_t kPromptFolderRoom = 4096;
 constexpr size_t kPromptFileWidth = 48;
 constexpr size_t kPromptExtWidth = 4;
-
-std::string user_name() {
-    const char* user = std::getenv("USER");
-    if (user != nullptr && *user != '\0') return user;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_name != nullptr) {
-        return pw->pw_name;
-    }
-    return "";
-}
-
-std::string decode_mount_field(std::string_view field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            std::string_view digits = field.substr(i + 1, 3);
-            bool octal =
-                digits.size() == 3 && std::all_of(digits.begin(), digits.end(),
-                                                  [](char c) { return c >= '0' && c <= '7'; });
-            if (octal) {
-                out += static_cast<char>((digits[0] - '0') * 64 + (digits[1] - '0') * 8 +
-                                         (digits[2] - '0'));
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return out;
-}
 
 // The last n characters of text (all of it when shorter).
 std::string tail_of(std::string_view text, size_t n) {
@@ -141,7 +106,7 @@ bool marker_lists(TamvokInterface& ti, const DownloadState& state, const std::st
 std::vector<std::string> voldir_candidates(const std::string& voldir) {
     if (voldir.empty()) return {};
     std::string folder = platform::folder_with_slash(voldir);
-    return expand_volume_roots({folder, folder + "*"});
+    return platform::expand_volume_roots({folder, folder + "*"});
 }
 
 std::string lower_ascii(std::string_view text) {
@@ -165,74 +130,6 @@ void found_at(TamvokInterface& ti, DownloadState& state, const std::string& fold
 }
 
 }  // namespace
-
-std::vector<std::string> optical_mount_points(std::string_view mounts_table) {
-    std::vector<std::string> points;
-    std::istringstream in{std::string(mounts_table)};
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string device, point, type;
-        if (!(fields >> device >> point >> type)) continue;
-        if (type == "iso9660" || type == "udf") points.push_back(decode_mount_field(point));
-    }
-    return points;
-}
-
-std::vector<std::string> volume_scan_roots() {
-    if (const char* roots = std::getenv(kVolumeRootsVariable); roots != nullptr) {
-        std::vector<std::string> list;
-        std::string_view text(roots);
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find(':', start);
-            if (end == std::string_view::npos) end = text.size();
-            if (end > start) list.emplace_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-        return list;
-    }
-    std::vector<std::string> list;
-    std::ifstream mounts("/proc/self/mounts");
-    if (mounts) {
-        std::ostringstream text;
-        text << mounts.rdbuf();
-        list = optical_mount_points(text.str());
-    }
-    std::string user = user_name();
-    if (!user.empty()) {
-        list.push_back("/media/" + user + "/*");
-        list.push_back("/run/media/" + user + "/*");
-    }
-    list.push_back("/mnt/*");
-    return list;
-}
-
-std::vector<std::string> expand_volume_roots(const std::vector<std::string>& roots) {
-    std::vector<std::string> folders;
-    std::set<std::string> seen;
-    auto add = [&](const std::string& folder) {
-        std::string f = platform::folder_with_slash(folder);
-        if (!f.empty() && seen.insert(f).second) folders.push_back(f);
-    };
-    for (const std::string& root : roots) {
-        if (root.size() >= 2 && root.ends_with("/*")) {
-            std::string parent = root.substr(0, root.size() - 1);
-            std::vector<std::string> subs;
-            std::error_code ec;
-            for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
-                std::error_code ec2;
-                if (it->is_directory(ec2))
-                    subs.push_back(platform::join(parent, it->path().filename().string()));
-            }
-            std::sort(subs.begin(), subs.end());
-            for (const std::string& s : subs) add(s);
-        } else {
-            add(root);
-        }
-    }
-    return folders;
-}
 
 bool folder_holds_volume(const fs::path& folder, std::string_view volume_id) {
     std::optional<std::vector<std::string>> lines = marker_lines(folder);
@@ -287,7 +184,7 @@ void LOAD_CD(TamvokInterface& ti, DownloadState& state, std::string_view volume_
     }
 
     // 2 and 3. The scan roots and VOLDIR, again after each OK of the load question.
-    std::vector<std::string> roots = volume_scan_roots();
+    std::vector<std::string> roots = platform::volume_scan_roots();
     std::string voldir = ini_get(state, kPathSection, kVolDirKey);
     searched.insert(searched.end(), roots.begin(), roots.end());
     if (!voldir.empty()) {
@@ -296,7 +193,7 @@ void LOAD_CD(TamvokInterface& ti, DownloadState& state, std::string_view volume_
         searched.push_back(folder + "*");
     }
     while (true) {
-        std::vector<std::string> candidates = expand_volume_roots(roots);
+        std::vector<std::string> candidates = platform::expand_volume_roots(roots);
         for (const std::string& f : voldir_candidates(voldir)) candidates.push_back(f);
         for (const std::string& folder : candidates) {
             if (marker_lists(ti, state, folder, volume_id, "FOUND TAMVOK CD VOLUME:")) {

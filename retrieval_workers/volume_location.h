@@ -2,11 +2,8 @@
 // marker file cdrrux.vol (found without regard to case) lists the volume id with the
 // version 5 digit. The places tried, in order:
 //   1. [Path] VOL_<volume id> of the run's initialisation file (where it was last time);
-//   2. the scan roots: the mount points of optical media (iso9660 and udf entries of
-//      /proc/self/mounts), then every folder in /media/$USER/, /run/media/$USER/ and /mnt/;
-//      the environment variable TAMVOK_VOLUME_ROOTS, a ":"-separated list, replaces these
-//      defaults: an entry "DIR" is a candidate folder itself, an entry "DIR/*" stands for
-//      every sub-folder of DIR (in name order);
+//   2. the scan roots of platform/volume_roots.h (optical mounts, /media/$USER/*,
+//      /run/media/$USER/*, /mnt/*, or TAMVOK_VOLUME_ROOTS in their place);
 //   3. [Path] VOLDIR and every sub-folder of it;
 //   then the user is asked to load the disc (OK scans places 2 and 3 again), and at last
 //   to type the path of the volume's marker file (an empty answer, or no input, cancels:
@@ -25,19 +22,6 @@
 #include "retrieval_workers/download_args.h"
 
 namespace tamvok::retrieval {
-
-// The environment variable that replaces the default scan roots.
-inline constexpr const char* kVolumeRootsVariable = "TAMVOK_VOLUME_ROOTS";
-
-// The scan roots as written ("DIR" or "DIR/*"): TAMVOK_VOLUME_ROOTS when set, else the
-// optical mount points, "/media/$USER/*", "/run/media/$USER/*" and "/mnt/*".
-std::vector<std::string> volume_scan_roots();
-// The candidate folders of scan roots, each with a trailing "/", in order, without
-// repeats; "DIR/*" entries expand to the sub-folders that exist.
-std::vector<std::string> expand_volume_roots(const std::vector<std::string>& roots);
-// The mount points of iso9660 and udf file systems in a mounts table (the format of
-// /proc/self/mounts; octal escapes such as "\040" decoded).
-std::vector<std::string> optical_mount_points(std::string_view mounts_table);
 
 // True when folder holds a marker file that lists volume_id (unreadable markers do not).
 bool folder_holds_volume(const std::filesystem::path& folder, std::string_view volume_id);

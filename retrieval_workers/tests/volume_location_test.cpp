@@ -7,6 +7,7 @@
 #include "formats/search_results.h"
 #include "formats/volume_marker.h"
 #include "platform/profile.h"
+#include "platform/volume_roots.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
 #include "worker_common/fixed_text.h"
 
@@ -48,12 +49,12 @@ class VolumeLocation : public ::testing::Test {
     }
     void TearDown() override {
         unsetenv("TAMVOK_INI");
-        unsetenv(kVolumeRootsVariable);
+        unsetenv(platform::kVolumeRootsVariable);
     }
     void set_roots(const std::vector<std::string>& roots) {
         std::string text;
         for (const std::string& r : roots) text += (text.empty() ? "" : ":") + r;
-        setenv(kVolumeRootsVariable, text.c_str(), 1);
+        setenv(platform::kVolumeRootsVariable, text.c_str(), 1);
     }
     void write_ini(const std::string& path_lines) {
         write_bytes(ini_, "[General]\r\nVERSION=5.0.12\r\n[Path]\r\n" + path_lines);
@@ -204,34 +205,6 @@ TEST_F(VolumeLocation, FirstSurveyAlwaysLocatesItsVolume) {
     EXPECT_EQ(DOWNLOAD_SUBS::path_data_for(state_, "0012"), t_ + "discs/A/b93/0012/");
 }
 
-TEST(VolumeLocationRoots, OpticalMountPoints) {
-    std::string table =
-        "/dev/sr0 /media/u/MY\\040DISC iso9660 ro,nosuid 0 0\n"
-        "/dev/sda1 / ext4 rw,relatime 0 0\n"
-        "/dev/sr1 /mnt/dvd udf ro 0 0\n"
-        "proc /proc proc rw 0 0\n";
-    EXPECT_EQ(optical_mount_points(table),
-              (std::vector<std::string>{"/media/u/MY DISC", "/mnt/dvd"}));
-}
-
-TEST(VolumeLocationRoots, ExpandAndDefaults) {
-    TempDir dir("roots");
-    std::string t = dir.folder();
-    dir.sub("m/b");
-    dir.sub("m/a");
-    write_bytes(t + "m/file", "x");
-    EXPECT_EQ(expand_volume_roots({t + "m/*", t + "x", t + "m/a/"}),
-              (std::vector<std::string>{t + "m/a/", t + "m/b/", t + "x/"}));
-
-    unsetenv(kVolumeRootsVariable);
-    std::vector<std::string> defaults = volume_scan_roots();
-    ASSERT_FALSE(defaults.empty());
-    EXPECT_EQ(defaults.back(), "/mnt/*");
-    setenv(kVolumeRootsVariable, (t + "one:" + t + "two/*").c_str(), 1);
-    EXPECT_EQ(volume_scan_roots(), (std::vector<std::string>{t + "one", t + "two/*"}));
-    unsetenv(kVolumeRootsVariable);
-}
-
 // The frame end to end, through its test driver: the surveys of a search in fetch order,
 // each volume located once (a remembered "00" volume too), the keys written afterwards.
 class VolumeLocationDriver : public ::testing::Test {
@@ -274,7 +247,7 @@ class VolumeLocationDriver : public ::testing::Test {
             "ZUV00",   "11111111", "siNEGATIVE", "duMETERS"};
         return run_program(
             TAMVOK_BUILD "/tests/retrieval_frame_driver", args, dir_.path(),
-            {{"TAMVOK_INI", t_ + "none.ini"}, {kVolumeRootsVariable, t_ + "discs/*"}});
+            {{"TAMVOK_INI", t_ + "none.ini"}, {platform::kVolumeRootsVariable, t_ + "discs/*"}});
     }
     std::string fetch(int k, int i, const std::string& voldir, int line, const std::string& volume,
                       const std::string& folder) {
