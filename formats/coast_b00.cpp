@@ -15,8 +15,15 @@ using E = COAST_B00_ENTRY;
 using P = COAST_B00_POINT;
 
 bool stops(const E& entry, CoastStopRule rule) {
-    return rule == CoastStopRule::kEndMarker ? entry.end_marker == E::kTerminatorMarker
-                                             : entry.point_count == 0;
+    switch (rule) {
+        case CoastStopRule::kEndMarker:
+            return entry.end_marker == E::kTerminatorMarker;
+        case CoastStopRule::kZeroCount:
+            return entry.point_count == 0;
+        case CoastStopRule::kEither:
+            break;
+    }
+    return entry.end_marker == E::kTerminatorMarker || entry.point_count == 0;
 }
 
 }  // namespace
@@ -73,15 +80,24 @@ CoastB00Block make_coast_block(std::vector<COAST_B00_POINT> points, int16_t end_
     return block;
 }
 
-CoastB00Reader::CoastB00Reader(const fs::path& path, CoastStopRule rule) : file_(path) {
+CoastB00Reader::CoastB00Reader(const fs::path& path, CoastStopRule rule,
+                               CoastDamageRule damage_rule)
+    : file_(path) {
     const std::string where = path.string() + ": ";
+    // Refuses the file, or keeps the entries before index and records the damage.
+    auto damaged = [&](size_t index, const std::string& what) {
+        if (damage_rule == CoastDamageRule::kRefuse) throw FormatError(where + what);
+        entries_.resize(index);
+        if (damage_.empty()) damage_ = where + what;
+    };
     for (uint64_t offset = 0;; offset += E::kWidth) {
         const uint64_t number = offset / E::kWidth + 1;
         if (!file_.contains(offset, E::kWidth)) {
-            throw FormatError(where + "the directory ends before its terminator entry (entry " +
-                              std::to_string(number) + " at record " +
-                              std::to_string(offset / kCoastB00RecordWidth + 1) +
-                              " lies outside the file)");
+            damaged(entries_.size(), "the directory ends before its terminator entry (entry " +
+                                         std::to_string(number) + " at record " +
+                                         std::to_string(offset / kCoastB00RecordWidth + 1) +
+                                         " lies outside the file)");
+            break;
         }
         uint8_t bytes[E::kWidth];
         file_.read(offset, E::kWidth, bytes, "directory entry " + std::to_string(number));
@@ -93,24 +109,30 @@ CoastB00Reader::CoastB00Reader(const fs::path& path, CoastStopRule rule) : file_
         entries_.push_back(entry);
     }
     const uint64_t records = file_.size() / kCoastB00RecordWidth;
+    // Points lie after the whole directory as read (the terminator's records included when
+    // it was reached).
+    const uint64_t directory_end =
+        damage_.empty() ? directory_records() : entries_.size() * COAST_B00_ENTRY::kRecords;
     for (size_t i = 0; i < entries_.size(); ++i) {
         const E& e = entries_[i];
         const std::string entry = "directory entry " + std::to_string(i + 1);
         if (e.point_count < 0) {
-            throw FormatError(where + entry + " has a negative point count (" +
-                              std::to_string(e.point_count) + ")");
+            damaged(i,
+                    entry + " has a negative point count (" + std::to_string(e.point_count) + ")");
+            break;
         }
         if (e.point_count == 0) continue;
-        if (e.first_point < 1 || static_cast<uint64_t>(e.first_point) <= directory_records()) {
-            throw FormatError(where + entry + " puts its first point at record " +
-                              std::to_string(e.first_point) + ", inside the directory");
+        if (e.first_point < 1 || static_cast<uint64_t>(e.first_point) <= directory_end) {
+            damaged(i, entry + " puts its first point at record " + std::to_string(e.first_point) +
+                           ", inside the directory");
+            break;
         }
         const uint64_t last = static_cast<uint64_t>(e.first_point) + e.point_count - 1;
         if (last > records) {
-            throw FormatError(where + entry + " has points in records " +
-                              std::to_string(e.first_point) + "-" + std::to_string(last) +
-                              ", past the end of the file (" + std::to_string(records) +
-                              " records)");
+            damaged(i, entry + " has points in records " + std::to_string(e.first_point) + "-" +
+                           std::to_string(last) + ", past the end of the file (" +
+                           std::to_string(records) + " records)");
+            break;
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "formats/binary.h"
@@ -69,8 +70,14 @@ struct COAST_B00_POINT {
 };
 
 // Where a reader's directory walk stops: at the first entry whose end marker is -1 (the
-// windowed programs) or at the first whose point count is 0 (the plot worker).
-enum class CoastStopRule { kEndMarker, kZeroCount };
+// windowed programs) or at the first whose point count is 0 (the plot worker), or at the
+// first entry that carries either.
+enum class CoastStopRule { kEndMarker, kZeroCount, kEither };
+
+// What a reader does with a damaged file: refuse it (throw), or keep the entries before
+// the first damage (a directory cut short, an entry whose points lie outside the file) and
+// name the damage in damage().
+enum class CoastDamageRule { kRefuse, kKeepPrefix };
 
 // One line block: its directory entry and its points.
 struct CoastB00Block {
@@ -96,14 +103,18 @@ class CoastB00Reader {
     // or has an entry whose points do not lie inside the file after the directory (a first
     // point below the records following the directory, a negative count, a block running
     // past the end).
+    // With CoastDamageRule::kKeepPrefix only a file that cannot be opened throws.
     explicit CoastB00Reader(const std::filesystem::path& path,
-                            CoastStopRule rule = CoastStopRule::kEndMarker);
+                            CoastStopRule rule = CoastStopRule::kEndMarker,
+                            CoastDamageRule damage_rule = CoastDamageRule::kRefuse);
 
     const std::filesystem::path& path() const { return file_.path(); }
     // The entries before the terminator.
     const std::vector<COAST_B00_ENTRY>& entries() const { return entries_; }
     // The entry the walk stopped at.
     const COAST_B00_ENTRY& terminator() const { return terminator_; }
+    // Under kKeepPrefix: what was wrong with the file after entries(); empty when nothing.
+    const std::string& damage() const { return damage_; }
     // Records taken by the directory, terminator included.
     uint64_t directory_records() const { return (entries_.size() + 1) * COAST_B00_ENTRY::kRecords; }
 
@@ -116,6 +127,7 @@ class CoastB00Reader {
     BinaryFile file_;
     std::vector<COAST_B00_ENTRY> entries_;
     COAST_B00_ENTRY terminator_;
+    std::string damage_;
 };
 
 // Reads a whole file. Throws FormatError as CoastB00Reader does.

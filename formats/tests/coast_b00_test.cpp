@@ -217,3 +217,50 @@ TEST_F(CoastB00Files, DamagedFiles) {
     EXPECT_EQ(read_coast_b00(folder_ / "marker_only.b00", CoastStopRule::kEndMarker).size(), 2u);
     EXPECT_THROW(read_coast_b00(folder_ / "missing.b00"), FormatError);
 }
+
+// The windowed programs' walk: it stops at the first entry that carries either stop sign,
+// and keeps what lies before damage instead of refusing the file.
+TEST_F(CoastB00Files, StopAtEitherSignAndKeepWhatLiesBeforeDamage) {
+    const fs::path good_path = folder_ / "good.b00";
+    write_coast_b00(good_path, small_blocks());
+    const std::vector<uint8_t> good = read_file_bytes(good_path);
+    const size_t second = COAST_B00_ENTRY::kWidth;
+    auto with_i32 = [&](size_t offset, int32_t v) {
+        std::vector<uint8_t> b = good;
+        put_i32(b.data() + offset, v);
+        return b;
+    };
+    auto with_i16 = [&](size_t offset, int16_t v) {
+        std::vector<uint8_t> b = good;
+        put_i16(b.data() + offset, v);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t entries;
+        bool damaged;
+    } cases[] = {
+        {"whole file", good, 2, false},
+        {"second entry marked -1", with_i16(second + 8, -1), 1, false},
+        {"second entry counts 0", with_i32(second + 4, 0), 1, false},
+        {"ends in the directory", std::vector<uint8_t>(good.begin(), good.begin() + 70), 0, true},
+        {"second entry past the end", with_i32(second + 4, 6), 1, true},
+        {"second entry negative count", with_i32(second + 4, -2), 1, true},
+        {"first entry inside the directory", with_i32(0, 5), 0, true},
+        {"truncated points", std::vector<uint8_t>(good.begin(), good.end() - 10), 1, true},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = folder_ / "walk.b00";
+        write_file_bytes(path, c.bytes);
+        CoastB00Reader reader(path, CoastStopRule::kEither, CoastDamageRule::kKeepPrefix);
+        EXPECT_EQ(reader.entries().size(), c.entries) << c.what;
+        EXPECT_EQ(!reader.damage().empty(), c.damaged) << c.what << ": " << reader.damage();
+        for (size_t i = 0; i < reader.entries().size(); ++i) {
+            EXPECT_EQ(reader.read_points(i), small_blocks()[i].points) << c.what;
+        }
+    }
+    EXPECT_THROW(CoastB00Reader(folder_ / "missing.b00", CoastStopRule::kEither,
+                                CoastDamageRule::kKeepPrefix),
+                 FormatError);
+}
