@@ -29,5 +29,7 @@ function(tamvok_test name)
         TAMVOK_BUILD="${CMAKE_BINARY_DIR}")
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;TAMVOK_TODAY=20261217")
+        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0"
+        # One value per property: gtest_discover_tests splits a value at ";".
+        ENVIRONMENT_MODIFICATION "TAMVOK_TODAY=set:20261217")
 endfunction()
