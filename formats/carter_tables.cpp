@@ -150,17 +150,36 @@ int carter_longitude_key(double lon_deg) {
 }
 
 std::optional<int> carter_area(const CARTER_TABLES& tables, double lat_deg, double lon_deg) {
+    const std::optional<CarterAreaWalk> walk = carter_area_walk(tables, lat_deg, lon_deg);
+    return walk ? walk->area : std::nullopt;
+}
+
+std::optional<CarterAreaWalk> carter_area_walk(const CARTER_TABLES& tables, double lat_deg,
+                                               double lon_deg) {
     if (!(lat_deg >= -90.0 && lat_deg <= 90.0)) return std::nullopt;
     if (lon_deg == 180.0) lon_deg = -180.0;
     if (!(lon_deg >= -180.0 && lon_deg <= 180.0)) return std::nullopt;
-    const int key = carter_longitude_key(lon_deg);
-    std::optional<int> area;
-    for (const CarterAreaPair& pair : tables.row_pairs(carter_row(lat_deg))) {
-        if (pair.lon_start_deg > key) break;
-        area = pair.area;
-        if (pair.lon_start_deg == key) break;
+    CarterAreaWalk walk;
+    walk.row = carter_row(lat_deg);
+    walk.key = carter_longitude_key(lon_deg);
+    const std::vector<CarterAreaPair> pairs = tables.row_pairs(walk.row);
+    walk.first_word = tables.area_word(static_cast<size_t>(walk.row));
+    walk.end_word = tables.area_word(static_cast<size_t>(walk.row) + 1);
+    walk.last_word = walk.first_word;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        walk.last_word = walk.first_word + 2 * static_cast<int32_t>(i);
+        if (pairs[i].lon_start_deg > walk.key) {
+            walk.end = CarterAreaWalk::End::kBeyond;
+            return walk;
+        }
+        walk.area = pairs[i].area;
+        if (pairs[i].lon_start_deg == walk.key) {
+            walk.end = CarterAreaWalk::End::kExact;
+            return walk;
+        }
     }
-    return area;
+    walk.end = CarterAreaWalk::End::kLastPair;
+    return walk;
 }
 
 std::optional<int32_t> carter_true_depth_m(const CARTER_TABLES& tables, int area, int32_t h_m) {

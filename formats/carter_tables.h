@@ -80,6 +80,26 @@ int carter_longitude_key(double lon_deg);
 // pair.
 std::optional<int> carter_area(const CARTER_TABLES& tables, double lat_deg, double lon_deg);
 
+// How carter_area walked a row, for diagnostics: the row and key, the row's pair words and
+// the pair where the walk ended (word numbers from 0), and why it ended there.
+struct CarterAreaWalk {
+    enum class End {
+        kExact,     // the pair starts at the key: its area
+        kBeyond,    // the pair starts east of the key: the area of the pair before, if any
+        kLastPair,  // the row's last pair starts west of the key: its area
+    };
+    std::optional<int> area;
+    int row = 0;
+    int key = 0;
+    int32_t first_word = 0;  // the row's first pair
+    int32_t end_word = 0;    // one past the row's last pair
+    int32_t last_word = 0;   // the pair where the walk ended
+    End end = End::kLastPair;
+};
+// The walk of carter_area; nothing for a position outside -90..90, -180..180.
+std::optional<CarterAreaWalk> carter_area_walk(const CARTER_TABLES& tables, double lat_deg,
+                                               double lon_deg);
+
 // The true depth C in whole metres for an uncorrected depth h in whole metres in an area:
 // interpolated between the table words for k x 100 and (k + 1) x 100 m (k = h div 100)
 // with C = ((h - 100 k) x (T2 - T1) + 50) div 100 + T1; at the table's last word only a

@@ -164,6 +164,41 @@ TEST(CarterTables, InterpolationRules) {
     EXPECT_EQ(carter_area(t, 10.5, 45), 1);
 }
 
+TEST(CarterTables, AreaWalk) {
+    const CARTER_TABLES t = small_tables();
+    using End = CarterAreaWalk::End;
+    // Row 80 (10..9 N) holds the pairs (-180, 1), (0, 2), (90, 1) at words 341, 343, 345.
+    struct Case {
+        double lon;
+        int key;
+        int area;
+        int32_t last_word;
+        End end;
+    } cases[] = {
+        {-0.5, -1, 1, 343, End::kBeyond},   {0, 0, 2, 343, End::kExact},
+        {100, 100, 1, 345, End::kLastPair}, {90, 90, 1, 345, End::kExact},
+        {-180, -180, 1, 341, End::kExact},  {180, -180, 1, 341, End::kExact},
+    };
+    for (const Case& c : cases) {
+        const std::optional<CarterAreaWalk> walk = carter_area_walk(t, 9.5, c.lon);
+        ASSERT_TRUE(walk) << c.lon;
+        EXPECT_EQ(walk->row, 80);
+        EXPECT_EQ(walk->key, c.key) << c.lon;
+        EXPECT_EQ(walk->area, c.area) << c.lon;
+        EXPECT_EQ(walk->first_word, 341);
+        EXPECT_EQ(walk->end_word, 347);
+        EXPECT_EQ(walk->last_word, c.last_word) << c.lon;
+        EXPECT_EQ(walk->end, c.end) << c.lon;
+        EXPECT_EQ(carter_area(t, 9.5, c.lon), walk->area);
+    }
+    const std::optional<CarterAreaWalk> single = carter_area_walk(t, 45, 10);
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->end, End::kLastPair);
+    EXPECT_EQ(single->last_word, single->first_word);
+    EXPECT_FALSE(carter_area_walk(t, 90.5, 0));
+    EXPECT_FALSE(carter_area_walk(t, 0, -180.5));
+}
+
 TEST_F(CarterTablesFiles, RoundTrips) {
     const fs::path area = folder_ / "cartarea.bin";
     const fs::path data = folder_ / "cartdata.bin";
