@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 
 namespace tamvok::platform {
@@ -274,12 +275,17 @@ std::optional<std::string> profile_read(const fs::path& file, std::string_view s
     }
 }
 
+void update_profile(const fs::path& file, const std::function<void(IniDocument&)>& change) {
+    FolderLock lock(file);
+    IniDocument doc = IniDocument::load(file);
+    change(doc);
+    doc.save(file);
+}
+
 bool profile_write(const fs::path& file, std::string_view section, std::string_view key,
                    std::string_view value) {
     try {
-        IniDocument doc = IniDocument::load(file);
-        doc.set(section, key, value);
-        doc.save(file);
+        update_profile(file, [&](IniDocument& doc) { doc.set(section, key, value); });
         return true;
     } catch (const ProfileError&) {
         return false;

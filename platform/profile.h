@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -73,10 +74,20 @@ private:
     bool crlf_ = true;
 };
 
+// Changes a file on disc under the suite's advisory lock: takes the lock, reads the file as
+// it is now (a missing file gives an empty document), lets change edit it, and saves it
+// through a temporary file. Programs that change the shared file this way never lose keys
+// another program wrote meanwhile. The lock is an flock() on the folder holding the file
+// (the folder a link leads to); it waits for the other holder.
+// Throws ProfileError when the file cannot be read or written; the file is then unchanged.
+void update_profile(const std::filesystem::path& file,
+                    const std::function<void(IniDocument&)>& change);
+
 // Key-by-key access to an initialisation file on disc.
 std::optional<std::string> profile_read(const std::filesystem::path& file,
                                         std::string_view section, std::string_view key);
-// Writes section/key = value, creating the file, section or key as needed.
+// Writes section/key = value, creating the file, section or key as needed (through
+// update_profile, under the lock).
 // False when the file could not be written.
 bool profile_write(const std::filesystem::path& file, std::string_view section,
                    std::string_view key, std::string_view value);
