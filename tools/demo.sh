@@ -2,7 +2,8 @@
 # The main road of the suite on the bundled sample archive: build the archive, search a
 # hydrographic and a trackline database by area, fetch the headers of both searches,
 # download the hydrographic surveys shifted to NAD 83 as HYD93 and the trackline surveys
-# as MGD77 with Carter's depth correction, and list what was written.
+# as MGD77 with Carter's depth correction, plot both searches to PostScript (one converted
+# to PNG with Ghostscript when it is installed), and list what was written.
 #
 # Usage: tools/demo.sh BUILD_FOLDER
 set -euo pipefail
@@ -94,6 +95,27 @@ run_worker tisselm trkrux DEMOTRK "$soft" "$work" "$out/trackline/" NOTUSED CART
 echo "   DOWNLOAD.FIN: $(completion DEMOTRK DOWNLOAD)"
 
 echo
+echo "== PostScript plots of both searches (orvelle): one map each, tracks coloured by survey"
+mkdir -p "$out/plots"
+for key in DEMOHYD DEMOTRK; do
+    [ -f "$work$key.mgn" ] || { echo "   $key: no search results"; continue; }
+    run_worker orvelle "$key" "$soft" "$inv" "$work" "$archive/coast/" SING surv NAVIGATION
+    echo "   $key PLOT.FIN: $(completion "$key" PLOT)"
+done
+if [ -f "${work}DEMOTRK/DEMOTRK.ps" ]; then
+    if command -v gs > /dev/null; then
+        gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sPAPERSIZE=letter -dFIXEDMEDIA \
+            -sOutputFile="$out/plots/DEMOTRK.png" "${work}DEMOTRK/DEMOTRK.ps" \
+            && echo "   picture of the trackline plot: $out/plots/DEMOTRK.png"
+    else
+        echo "   (Ghostscript is not installed: no PNG of the plot)"
+    fi
+fi
+for key in DEMOHYD DEMOTRK; do
+    [ -f "$work$key/$key.ps" ] && echo "   plot: $work$key/$key.ps"
+done
+
+echo
 echo "== What was written"
 for key in DEMOHYD DEMOTRK; do
     echo "   search results: $work$key.mgn"
@@ -114,4 +136,5 @@ for kind in hydro trackline; do
     head -n 3 "$out/$kind/$first" | tr -d '\r' | sed 's/^/   | /'
 done
 echo
+[ -f "$out/plots/DEMOTRK.png" ] && echo "The plots are ${work}DEMOHYD/DEMOHYD.ps and ${work}DEMOTRK/DEMOTRK.ps; a picture of the second is $out/plots/DEMOTRK.png."
 echo "Worker logs are in $demo/*.log; the archive stays in $archive."
