@@ -1,5 +1,6 @@
-// Binary coastline files (.b00): the directory walk under both stop rules, every block's
-// points, and what reads writes back and reads again the same.
+// Binary coastline files (.b00): the directory walk under every stop rule, refusing a
+// damaged file or keeping the blocks before the damage (for drawing), every block's points,
+// and what reads writes back and reads again the same.
 //
 // Input: the coastline file.
 #include <stdexcept>
@@ -34,7 +35,11 @@ TAMVOK_FUZZ_SEEDS(archive) {
 TAMVOK_FUZZ_INPUT(input) {
     const fs::path file = input.file("fuzz.b00");
     for (formats::CoastStopRule rule :
-         {formats::CoastStopRule::kEndMarker, formats::CoastStopRule::kZeroCount}) {
+         {formats::CoastStopRule::kEndMarker, formats::CoastStopRule::kZeroCount,
+          formats::CoastStopRule::kEither}) {
+        // Drawing keeps the blocks before a damaged entry: it never refuses an open file.
+        formats::CoastB00Reader prefix(file, rule, formats::CoastDamageRule::kKeepPrefix);
+        for (size_t i = 0; i < prefix.entries().size(); ++i) prefix.read_points(i);
         try {
             formats::CoastB00Reader reader(file, rule);
             for (size_t i = 0; i < reader.entries().size(); ++i) {
@@ -42,6 +47,9 @@ TAMVOK_FUZZ_INPUT(input) {
                     p.starts_line();
                     for (int r : {1, 2, 3, 5, 7, 11, 13}) p.used_at(r);
                 }
+            }
+            if (prefix.entries() != reader.entries() || !prefix.damage().empty()) {
+                throw std::logic_error("coastline: an intact file reads otherwise for drawing");
             }
             const std::vector<formats::CoastB00Block> blocks = reader.read_all();
             try {
