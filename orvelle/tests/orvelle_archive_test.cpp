@@ -720,4 +720,218 @@ TEST(OrvelleArchive, FailuresEndWithAnError) {
     EXPECT_EQ(fin_of("HBOX"), "ERROR ERROR, Bad Plot Limit TOP: 4x.0\r\n");
 }
 
+// A software folder of the test's own whose tamvok_.ini is the archive's with the Lamont
+// navigation folder added, and an inventory folder holding the trackline inventory and the
+// chart-sheet box files.
+struct OwnFolders {
+    fs::path soft, inv, lamnav;
+};
+
+OwnFolders own_folders(const std::string& name) {
+    PlotArchive& a = PlotArchive::get();
+    OwnFolders f;
+    const fs::path root = fs::path(a.work()).parent_path() / name;
+    f.soft = root / "soft";
+    f.inv = root / "inv";
+    f.lamnav = root / "lamnav";
+    fs::create_directories(f.soft);
+    fs::create_directories(f.inv);
+    fs::create_directories(f.lamnav);
+    std::string ini = file_bytes(a.ini());
+    const size_t path = ini.find("[Path]\r\n");
+    if (path != std::string::npos) {
+        ini.insert(path + 8, "LAMNAV=" + f.lamnav.string() + "/\r\n");
+    }
+    tamvok::testing::write_bytes(f.soft / "tamvok_.ini", ini);
+    std::error_code ec;
+    fs::create_symlink(a.archive() / "inventory" / "trkrux.inv", f.inv / "trkrux.inv", ec);
+    return f;
+}
+
+std::string box_line(double n, double s, double w, double e) {
+    return formats::format_f(n, 7, 3) + formats::format_f(s, 7, 3) + formats::format_f(w, 8, 3) +
+           formats::format_f(e, 8, 3);
+}
+
+TEST(OrvelleArchive, ChartSheetPlotsOnLandscapeA4) {
+    PlotArchive& a = PlotArchive::get();
+    const formats::MgnFile& results = a.search("TMAINT");
+    const std::vector<const formats::MgnSurveyLine*> surveys = drawn_surveys(results);
+    ASSERT_FALSE(surveys.empty());
+    const OwnFolders f = own_folders("charts");
+    struct Box {
+        std::string id;
+        double n, s, w, e;
+    };
+    const std::vector<Box> gebco = {{"5.02", 50, 40, -45, -40},
+                                    {"5.01", 50, 40, -50, -45},
+                                    {"5.04", 40, 30, -45, -40},
+                                    {"5.03", 40, 30, -50, -45}};
+    const std::vector<Box> admiralty = {
+        {"120 ", 45, 35, -49, -45}, {"95  ", 45, 35, -45, -41}, {"4011", 90, -90, -180, 180}};
+    auto box_file = [](const std::string& heading, const std::vector<Box>& boxes) {
+        std::vector<std::string> lines = {heading};
+        for (const Box& b : boxes) {
+            lines.push_back(b.id + " " + formats::format_a("SHEET " + b.id, 24));
+            lines.push_back(box_line(b.n, b.s, b.w, b.e));
+            lines.push_back(box_line(99, 0, 0, 0));
+        }
+        return tamvok::testing::crlf_lines(lines);
+    };
+    tamvok::testing::write_bytes(f.inv / "gbco.grp", box_file("GEBCO SHEETS", gebco));
+    tamvok::testing::write_bytes(f.inv / "brad.grp", box_file("BRITISH ADMIRALTY", admiralty));
+
+    // Chart sheets: Yes; file per frame: No; defaults; grid lines; no coastline; no Lamont.
+    std::vector<std::string> args = {
+        "TMAINT", f.soft.string() + "/", f.inv.string() + "/", a.work(), a.coast(), "SLIM",
+        "mono",   "NAVIGATION"};
+    const RunResult run = tamvok::search_e2e::run_program(
+        tamvok::search_e2e::bin_folder() / "orvelle", args, a.run_folder(), a.ini(),
+        std::string("Y\nN\n\n\n\n\nY\nN\nN\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const fs::path ps = a.search_folder("TMAINT") / "TMAINT.ps";
+    const std::vector<std::string> lines = lines_of(ps);
+    EXPECT_EQ(count_of(lines, "%%BoundingBox: 0 0   842   595"), 1u);
+    EXPECT_EQ(count_of(lines, "%%Orientation: Landscape"), 1u);
+    EXPECT_EQ(count_of(lines, "%%DocumentMedia: Default   595   842 0 () ()"), 1u);
+    EXPECT_EQ(count_of(lines, "595 0 translate 90 rotate %landscape mode"), surveys.size());
+    if (have_ghostscript()) {
+        const std::optional<std::string> errors = ghostscript_errors(ps);
+        EXPECT_FALSE(errors) << *errors;
+    }
+    // Each frame lists the sheets and charts its survey's navigation touches: every sheet
+    // box holding a point, the first chart box holding each point.
+    const std::vector<std::string> g_rows = starting(lines, "1160 590 m (");
+    ASSERT_EQ(g_rows.size(), surveys.size());
+    for (size_t i = 0; i < surveys.size(); ++i) {
+        std::vector<std::string> sheets, charts;
+        for (const NavPoint& p : manifest_nav("trkrux", surveys[i]->location)) {
+            for (const Box& b : gebco) {
+                if (p.lat >= b.s && p.lat <= b.n && p.lon >= b.w && p.lon <= b.e &&
+                    std::find(sheets.begin(), sheets.end(), b.id) == sheets.end()) {
+                    sheets.push_back(b.id);
+                }
+            }
+            for (const Box& b : admiralty) {
+                if (p.lat >= b.s && p.lat <= b.n && p.lon >= b.w && p.lon <= b.e) {
+                    if (std::find(charts.begin(), charts.end(), b.id) == charts.end()) {
+                        charts.push_back(b.id);
+                    }
+                    break;
+                }
+            }
+        }
+        std::sort(sheets.begin(), sheets.end());
+        std::sort(charts.begin(), charts.end(), [](const std::string& x, const std::string& y) {
+            return std::stod(x) < std::stod(y);
+        });
+        charts.resize(8);
+        std::string row;
+        for (const std::string& id : charts) row += formats::format_a(id, 4) + "  ";
+        EXPECT_EQ(g_rows[i], "1160 590 m (" + row + ") show") << surveys[i]->survey_id;
+        sheets.resize(8);
+        std::string sheet_row;
+        for (const std::string& id : sheets) sheet_row += formats::format_a(id, 4) + "  ";
+        EXPECT_GE(count_of(lines, "1160 555 m (" + sheet_row + ") show"), 1u)
+            << surveys[i]->survey_id;
+    }
+
+    if (!have_ghostscript()) return;
+    // The first frame on the A4 page turned to landscape: the map's corners where the
+    // rotated layout puts them.
+    const std::optional<Image> image = render_png(ps, 144, "a4");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, static_cast<int>(std::lround(595 * 2.0)));
+    const std::vector<std::string> limits = starting(lines, "% PLOTTING LIMITS:");
+    double n = 0, so = 0, w = 0, e = 0;
+    ASSERT_EQ(
+        std::sscanf(limits[0].c_str(), "%% PLOTTING LIMITS:%7lf%7lf%8lf%8lf", &n, &so, &w, &e), 4);
+    const PageMap map = PageMap::of(n, so, w, e);
+    for (auto [x, y] : {std::pair{0.0, 0.0},
+                        {map.width(), 0.0},
+                        {0.0, map.height()},
+                        {map.width(), map.height()}}) {
+        // Plotting area 0.5 inch and 0.36 inch from the turned page's corner.
+        const double u = 36 + 0.5 * (map.x_offset + x);
+        const double v = 25.92 + 0.5 * (map.y_offset + y);
+        const double page_x = 595 - v;
+        const double page_y = u;
+        EXPECT_TRUE(image->near(page_x * 2, (842 - page_y) * 2, 2, dark))
+            << "frame corner " << x << "," << y;
+    }
+}
+
+TEST(OrvelleArchive, LamontNegativesDrawnAndListed) {
+    PlotArchive& a = PlotArchive::get();
+    const formats::MgnFile& results = a.search("TMAINT");
+    ASSERT_GE(results.surveys.size(), 2u);
+    const OwnFolders f = own_folders("lamont");
+    // The first survey has photographs 12 and 13 (and a record without one); the others are
+    // not in the file.
+    const formats::MgnSurveyLine& first = results.surveys.front();
+    formats::ByteWriter w;
+    w.i32(5);
+    w.i32(1);
+    w.i32(20261115);
+    w.i32(0);
+    w.text(first.vask, 8);
+    w.i32(3);
+    w.i32(5);
+    w.text(first.vask, 8);
+    w.text(first.survey_id, 8);
+    const struct {
+        int32_t date;
+        int16_t time, negative;
+        double lat, lon;
+    } points[] = {{560712, 1200, 12, 40.0, -45.0},
+                  {560712, 1210, 12, 40.1, -44.8},
+                  {560712, 1220, 0, 40.2, -44.6},
+                  {560712, 1230, 13, 40.3, -44.4},
+                  {60101, 5, 13, 40.4, -44.2}};
+    for (const auto& p : points) {
+        w.i32(p.date);
+        w.i16(p.time);
+        w.i16(p.negative);
+        w.i32(static_cast<int32_t>(std::lround(p.lat * 1e4)));
+        w.i32(static_cast<int32_t>(std::lround(p.lon * 1e4)));
+    }
+    formats::write_file_bytes(f.lamnav / "lamnav.dat", w.bytes());
+
+    // Scale, resolution, widths: defaults; grid lines; no coastline; Lamont: Yes.
+    std::vector<std::string> args = {
+        "TMAINT", f.soft.string() + "/", f.inv.string() + "/", a.work(), a.coast(), "SING",
+        "mono",   "NAVIGATION"};
+    const RunResult run =
+        tamvok::search_e2e::run_program(tamvok::search_e2e::bin_folder() / "orvelle", args,
+                                        a.run_folder(), a.ini(), std::string("\n\n\n\nY\nN\nY\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(fin_of("TMAINT"), end_line("TMAINT", 1));
+    const fs::path folder = a.search_folder("TMAINT");
+    const std::string id = formats::format_a(first.survey_id, 8);
+    const std::string vask = formats::format_a(first.vask, 8);
+    EXPECT_EQ(file_bytes(folder / "TMAINT.inf"),
+              tamvok::testing::crlf_lines({" " + vask + " " + id + " Lamont Neg.# 12",
+                                           " " + vask + " " + id + " Lamont Neg.# 13"}));
+    EXPECT_EQ(file_bytes(folder / "TMAINT.dat"),
+              tamvok::testing::crlf_lines(
+                  {vask + " " + id + " 19560712 1200  40.00000  -45.00000 # 12",
+                   vask + " " + id + " 19560712 1210  40.10000  -44.80000 # 12",
+                   vask + " " + id + " 19560712 1230  40.30000  -44.40000 # 13",
+                   vask + " " + id + " 20060101 0005  40.40000  -44.20000 # 13"}));
+    // Every other survey is reported missing and left out.
+    for (size_t i = 1; i < results.surveys.size(); ++i) {
+        EXPECT_NE(run.output.find("NOFIND LAMNAV survey " +
+                                  formats::format_a(results.surveys[i].vask, 8)),
+                  std::string::npos);
+    }
+    const fs::path ps = folder / "TMAINT.ps";
+    expect_plot(ps, 1);
+    const std::vector<std::string> lines = lines_of(ps);
+    EXPECT_EQ(count_of(lines, "/arrow"), 1u);
+    EXPECT_EQ(starting(lines, "%.....start tracks for").size(), 1u);
+    const std::string trimmed(formats::trim(first.survey_id));
+    EXPECT_EQ(count_of(lines, "(" + trimmed + "#12) show"), 1u);
+    EXPECT_EQ(count_of(lines, "(" + trimmed + "#13) show"), 1u);
+}
+
 }  // namespace
