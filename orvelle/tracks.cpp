@@ -131,9 +131,12 @@ int draw_track(PsWriter& ps, const FrameProjection& p, const std::vector<TrackPo
     auto plot = [&](double lon, double lat) { return PlotPoint{p.x_of(lon), p.y_of(lat)}; };
     // The last point given to the thinning and not yet drawn: the caller of the thinning
     // draws it when its line ends, so that every line keeps both its ends.
-    std::optional<TrackPoint> undrawn;
+    // (Plain flags beside the points rather than std::optional: GCC 12 at -O3 reports the
+    // optional's point as maybe uninitialized.)
+    bool has_undrawn = false;
+    TrackPoint undrawn;
     auto restart_thinning = [&](const TrackPoint& at) {
-        undrawn.reset();
+        has_undrawn = false;
         if (!thinning) return;
         int32_t start = -1, keep = 0, kept = 0;
         float ax = 0, ay = 0;
@@ -147,15 +150,18 @@ int draw_track(PsWriter& ps, const FrameProjection& p, const std::vector<TrackPo
                      ay, kept);
         if (keep == 1) path.line(plot(ax, ay));
         undrawn = at;
+        has_undrawn = true;
     };
     auto draw_undrawn = [&] {
-        if (undrawn) path.line(plot(undrawn->lon, undrawn->lat));
-        undrawn.reset();
+        if (has_undrawn) path.line(plot(undrawn.lon, undrawn.lat));
+        has_undrawn = false;
     };
 
     bool first = true;
-    std::optional<TrackPoint> outline_start;
-    std::optional<TrackPoint> closing;
+    bool has_outline_start = false;
+    TrackPoint outline_start;
+    bool has_closing = false;
+    TrackPoint closing;
     double previous_lon = 0;
     int32_t previous_x = 0;
     int32_t previous_y = 0;
@@ -167,15 +173,18 @@ int draw_track(PsWriter& ps, const FrameProjection& p, const std::vector<TrackPo
     size_t next = 0;
     for (;;) {
         TrackPoint pt;
-        if (closing) {
-            pt = *closing;
-            closing.reset();
+        if (has_closing) {
+            pt = closing;
+            has_closing = false;
         } else {
             if (next >= points.size()) break;
             pt = points[next++];
             if (dateline && pt.lon < 0) pt.lon += 360;
         }
-        if (pt.code == 1) outline_start = pt;
+        if (pt.code == 1) {
+            outline_start = pt;
+            has_outline_start = true;
+        }
         const PlotPoint at = plot(pt.lon, pt.lat);
         const int32_t x = truncate_plot(at.x);
         const int32_t y = truncate_plot(at.y);
@@ -225,7 +234,7 @@ int draw_track(PsWriter& ps, const FrameProjection& p, const std::vector<TrackPo
                 } else if (pt.code == kCloseOutlineCode) {
                     // The end of an outline is drawn as it is.
                     thin_to(pt);
-                    undrawn.reset();
+                    has_undrawn = false;
                     path.line(at);
                     restart_thinning(pt);
                 } else {
@@ -250,8 +259,9 @@ int draw_track(PsWriter& ps, const FrameProjection& p, const std::vector<TrackPo
         previous_lon = pt.lon;
         previous_x = x;
         previous_y = y;
-        if (pt.code == kCloseOutlineCode && opt.close_outlines && outline_start) {
-            closing = TrackPoint{8, outline_start->lat, outline_start->lon, pt.negative};
+        if (pt.code == kCloseOutlineCode && opt.close_outlines && has_outline_start) {
+            closing = TrackPoint{8, outline_start.lat, outline_start.lon, pt.negative};
+            has_closing = true;
         }
     }
     draw_undrawn();
