@@ -35,6 +35,38 @@ struct HelpPage {
 };
 
 const HelpPage kHelpPages[] = {
+    {"contents.htm", "Contents",
+     "<p>The help pages of the Tamvok suite, in the order of a day's work.</p>\n<ul>\n"
+     "<li><a href=\"help.htm\">Tamvok Help</a>: what the suite does and where its files "
+     "are.</li>\n"
+     "<li><a href=\"help_sea.htm\">Searching the inventories</a>: criteria, search keys and "
+     "the result listings.</li>\n"
+     "<li><a href=\"help_hds.htm\">Survey headers</a>: the header pages of a search.</li>\n"
+     "<li><a href=\"help_plt.htm\">Plotting search results</a>: screen plots and PostScript "
+     "plots.</li>\n"
+     "<li><a href=\"help_dld.htm\">Downloading survey data</a>: exchange formats, Carter's "
+     "tables and datum shifts.</li>\n"
+     "<li><a href=\"help_mrb.htm\">Marbrin: headers and data</a>: joining headers with "
+     "retrieved data.</li>\n"
+     "<li><a href=\"help_qw.htm\">The console window</a>: the workers' window, menus and "
+     "questions.</li>\n"
+     "<li><a href=\"index.htm\">Index</a>: every topic by its keyword.</li>\n</ul>\n"},
+    {"index.htm", "Index",
+     "<p>Topics by keyword; see also the <a href=\"contents.htm\">contents</a>.</p>\n<ul>\n"
+     "<li>Carter's tables: <a href=\"help_dld.htm\">Downloading survey data</a></li>\n"
+     "<li>Completion files: <a href=\"help_qw.htm\">The console window</a></li>\n"
+     "<li>Criteria: <a href=\"help_sea.htm\">Searching the inventories</a></li>\n"
+     "<li>Datum shifts (NADCON): <a href=\"help_dld.htm\">Downloading survey data</a></li>\n"
+     "<li>Disc volumes: <a href=\"help.htm\">Tamvok Help</a></li>\n"
+     "<li>Exchange formats (MGD77, HYD93, XYZ, MapInfo): <a href=\"help_dld.htm\">Downloading "
+     "survey data</a></li>\n"
+     "<li>Header pages: <a href=\"help_hds.htm\">Survey headers</a></li>\n"
+     "<li>Initialisation file tamvok_.ini: <a href=\"help.htm\">Tamvok Help</a></li>\n"
+     "<li>Joined headers and data: <a href=\"help_mrb.htm\">Marbrin</a></li>\n"
+     "<li>Listings: <a href=\"help_sea.htm\">Searching the inventories</a></li>\n"
+     "<li>Message boxes and questions: <a href=\"help_qw.htm\">The console window</a></li>\n"
+     "<li>PostScript plots: <a href=\"help_plt.htm\">Plotting search results</a></li>\n"
+     "<li>Search keys: <a href=\"help_sea.htm\">Searching the inventories</a></li>\n</ul>\n"},
     {"help.htm", "Tamvok Help",
      "<p>Tamvok finds, retrieves, converts and plots marine geophysical and hydrographic survey "
      "data distributed on disc volumes.</p>\n"

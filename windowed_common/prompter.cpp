@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "windowed_common/help_windows.h"
+#include "windowed_common/message_windows.h"
 #include "windowed_common/my_debug.h"
 
 namespace tamvok::windowed {
@@ -193,6 +194,20 @@ void debug_line(std::string_view line) { prompter().debug(line); }
 // --- QtPrompter ---------------------------------------------------------------------------
 
 Answer QtPrompter::ask(const Prompt& prompt) {
+    if (prompt.my_msg_set >= 0) {
+        TdialogMyMsg form;
+        form.setWindowTitle(box_title(prompt));
+        form.MsgText = prompt.text;
+        form.MsgButtons = static_cast<uint8_t>(prompt.my_msg_set);
+        form.HelpKeyword = prompt.help_topic;
+        const int result = form.exec();
+        for (Answer answer : prompt.buttons) {
+            if (static_cast<int>(answer) == result) return answer;
+        }
+        // Closed with the window's close button or Escape.
+        if (has_button(prompt, Answer::kCancel)) return Answer::kCancel;
+        return prompt.default_answer();
+    }
     QMessageBox box;
     box.setWindowTitle(box_title(prompt));
     box.setText(qt_text(prompt.text));

@@ -59,6 +59,9 @@ struct Prompt {
     // ("... Cancel Operation?" takes Yes).
     std::optional<Answer> unattended;
     std::string help_topic;  // a Help button opens this topic of the help tip when not empty
+    // The button set of the suite's message dialog (MyMsg), shown in that form; -1: a
+    // standard box.
+    int my_msg_set = -1;
 
     Answer default_answer() const;
     Answer unattended_answer() const;

@@ -869,11 +869,19 @@ TEST_F(SampleArchive, ReferenceDataAndHelpAreInstalled) {
     for (const char* coast : {"plimex.b00", "kfs1mres.b00", "zuvconus.b00"}) {
         EXPECT_NO_THROW(formats::CoastB00Reader(archive(0) / "coast" / coast)) << coast;
     }
-    for (const char* page : {"help.htm", "help_sea.htm", "help_dld.htm", "help_hds.htm",
-                             "help_plt.htm", "help_mrb.htm", "help_qw.htm"}) {
+    for (const char* page : {"contents.htm", "index.htm", "help.htm", "help_sea.htm",
+                             "help_dld.htm", "help_hds.htm", "help_plt.htm", "help_mrb.htm",
+                             "help_qw.htm"}) {
         const std::string html = file_bytes(software / "help" / page);
         EXPECT_NE(html.find("<html>"), std::string::npos) << page;
         EXPECT_GT(html.size(), 400u) << page;
+        // Every page the contents, the index and the others link to is there.
+        for (size_t at = html.find("href=\""); at != std::string::npos;
+             at = html.find("href=\"", at + 1)) {
+            const size_t start = at + 6;
+            const std::string target = html.substr(start, html.find('"', start) - start);
+            EXPECT_TRUE(fs::is_regular_file(software / "help" / target)) << page << " -> " << target;
+        }
     }
     EXPECT_TRUE(fs::is_directory(archive(0) / "work"));
     EXPECT_TRUE(fs::is_empty(archive(0) / "work"));
