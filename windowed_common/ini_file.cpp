@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "windowed_common/general_helpers.h"
+#include "windowed_common/help_windows.h"
 #include "windowed_common/prompter.h"
 #include "windowed_common/registry_helpers.h"
 
@@ -284,6 +285,17 @@ PathTableNotes ReadPathTable() {
         for (const std::string& message : notes.messages) show_warning(message);
     }
     return notes;
+}
+
+bool OpenIniAndPaths(std::string_view contents_page, std::string_view index_page) {
+    const bool found = FindIniFile(true);
+    if (!found) {
+        show_error("No Tamvok Initialization File found." + std::string(CRLF) +
+                   "Tamvok Software Suite Not Installed.");
+    }
+    ReadPathTable();
+    set_help_folder(Paths[kPathHelp], contents_page, index_page);
+    return found;
 }
 
 }  // namespace tamvok::windowed

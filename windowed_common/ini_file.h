@@ -141,6 +141,14 @@ struct PathTableNotes {
 // gets a trailing "/".
 PathTableNotes ReadPathTable();
 
+// What every windowed program's main window does first: FindIniFile with the migration
+// (showing "No Tamvok Initialization File found." and "Tamvok Software Suite Not
+// Installed." as an error box when none is found; the program goes on with defaults), the
+// folder table, and the help windows' folder (Paths[kPathHelp]) with the program's contents
+// and index pages. Returns whether a valid file was found.
+bool OpenIniAndPaths(std::string_view contents_page = "contents.htm",
+                     std::string_view index_page = "index.htm");
+
 // Clears the unit state (tests).
 void ResetIniState();
 

@@ -10,6 +10,7 @@
 #include "platform/file_lock.h"
 #include "platform/profile.h"
 #include "windowed_common/general_helpers.h"
+#include "windowed_common/help_windows.h"
 #include "windowed_common/registry_helpers.h"
 #include "windowed_common/testing/windowed_testing.h"
 #include "windowed_common/tests/windowed_env.h"
@@ -292,6 +293,27 @@ TEST_F(IniFileTest, MigrationMovesTheOlderSettingsOnce) {
     EXPECT_FALSE(RegKeyExists(user, old));
     // A second start finds nothing to move.
     EXPECT_FALSE(MigrateLegacySettings());
+}
+
+TEST_F(IniFileTest, StartUpOpensTheFileFillsTheTableAndPointsTheHelp) {
+    const std::string work = sub("work");
+    const fs::path file = valid_file("tamvok_.ini", "HELP=/opt/tamvok/help\r\nWORK=" + work + "\r\n");
+    setenv("TAMVOK_INI", file.c_str(), 1);
+    EXPECT_TRUE(OpenIniAndPaths("cont_sdl.htm", "index_sdl.htm"));
+    EXPECT_EQ(Paths[kPathHelp], "/opt/tamvok/help/");
+    EXPECT_EQ(FormTamvokHelp().pages().folder, "/opt/tamvok/help/");
+    EXPECT_EQ(FormTamvokHelp().pages().contents, "cont_sdl.htm");
+    EXPECT_EQ(FormTamvokHelpTip().folder(), "/opt/tamvok/help/");
+}
+
+TEST_F(IniFileTest, StartUpWithoutAFileSaysSoAndGoesOnWithDefaults) {
+    setenv("TAMVOK_INI", (folder() + "none/tamvok_.ini").c_str(), 1);
+    Script script;
+    script.answer("No Tamvok Initialization File found.\r\nTamvok Software Suite Not Installed.",
+                  Answer::kOk);
+    EXPECT_FALSE(OpenIniAndPaths());
+    EXPECT_EQ(Paths[kPathSoftware], ProgramDir());
+    EXPECT_EQ(Paths[kPathHelp], ProgramDir() + "help/");
 }
 
 }  // namespace
