@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/volume_roots.h"
 #include "windowed_common/ini_file.h"
+#include "windowed_common/message_windows.h"
 
 namespace tamvok::windowed {
 

@@ -28,6 +28,7 @@
 #include "windowed_common/general_helpers.h"
 #include "windowed_common/help_windows.h"
 #include "windowed_common/ini_file.h"
+#include "windowed_common/message_windows.h"
 #include "windowed_common/prompter.h"
 
 namespace tamvok::windowed {
@@ -726,7 +727,10 @@ void TformQvMap_noshp::menuHelpClick(QAction* item) {
     if (item == menuHelpHelp) {
         FormTamvokHelp().ShowContents();
     } else if (item == menuHelpAbout) {
-        show_message(windowTitle().toStdString(), "About");
+        TaboutboxTamvok about(this);
+        about.set_program(QApplication::applicationDisplayName().toStdString(),
+                          IniFile().ReadString("General", "VERSION", ""));
+        run_modal(about);
     }
 }
 

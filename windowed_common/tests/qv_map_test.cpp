@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -538,6 +539,17 @@ TEST_F(MapWindowTest, PlaceKeptInTheInitialisationFile) {
                                   static_cast<int>(std::lround(0.1 * screen.height())),
                                   static_cast<int>(std::lround(0.66 * screen.width())),
                                   static_cast<int>(std::lround(0.66 * screen.height()))));
+}
+
+TEST_F(MapWindowTest, AboutBox) {
+    Script script;
+    std::unique_ptr<TestHost> host = OpenHost(Box(40, 30, -20, 0));
+    script.on_dialog("*", [](QDialog& d) {
+        EXPECT_TRUE(d.windowTitle().startsWith("About"));
+        d.accept();
+    });
+    host->menuHelpAbout->trigger();
+    EXPECT_EQ(script.dialogs_run().size(), 1u);
 }
 
 TEST_F(MapWindowTest, NoInitialisationFile) {
