@@ -115,6 +115,12 @@ TAMVOK_FUZZ_INPUT(input) {
         // What was read writes back and reads again the same.
         const fs::path copy = fuzz::Input::write("copy.inv", "");
         hyd::write_inventory(copy, inv);
+        // The writer writes a blank database code as the kind's.
+        for (hyd::INV_SURVEY_ENTRY& e : inv.entries) {
+            if (e.database_code.find_first_not_of(' ') == std::string::npos) {
+                e.database_code = std::string(hyd::database_code(kind));
+            }
+        }
         const std::string differs = difference(hyd::read_inventory(copy, kind), inv);
         if (!differs.empty()) {
             throw std::logic_error("hyd inventory: read, written and read again differs in " +
