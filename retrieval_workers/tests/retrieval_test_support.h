@@ -30,8 +30,8 @@ using tamvok::testing::TempDir;
 using tamvok::testing::write_bytes;
 
 // The small sample archive of this build (with its manifest), written once under a lock
-// (tests run as many processes at once) and rebuilt when the test program is newer than
-// it. The tests only read it.
+// (tests run as many processes at once) and rebuilt when the generator is newer than it.
+// The tests only read it.
 inline const fs::path& sample_archive() {
     static const fs::path root = [] {
         const fs::path folder = fs::path(TAMVOK_BUILD) / "test_archives" / "sample_small";
@@ -41,7 +41,12 @@ inline const fs::path& sample_archive() {
         if (lock >= 0) ::flock(lock, LOCK_EX);
         const fs::path stamp = folder / "ready";
         std::error_code ec;
-        const auto program = fs::last_write_time("/proc/self/exe", ec);
+        // The archive is as old as the generator that wrote it: the build's tamvok-sample,
+        // relinked whenever the generator changes (and only then, so that one test program
+        // rebuilt for another reason never replaces the archive under another's feet).
+        const fs::path generator = fs::path(TAMVOK_BIN) / "tamvok-sample";
+        const auto program = fs::last_write_time(
+            fs::exists(generator) ? generator : fs::path("/proc/self/exe"), ec);
         bool fresh = fs::exists(stamp) && !ec && fs::last_write_time(stamp) >= program;
         if (!fresh) {
             fs::remove_all(folder, ec);
