@@ -19,10 +19,10 @@
 
 #include "formats/binary.h"
 #include "formats/criteria.h"
+#include "formats/fields.h"
 #include "platform/console.h"
-#include "search_workers/tamvok_interface.h"
 #include "tools/sample_archive.h"
-#include "worker_common/fixed_text.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok::bench {
 

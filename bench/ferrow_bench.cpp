@@ -11,6 +11,7 @@
 
 #include "bench/bench_support.h"
 #include "formats/binary.h"
+#include "formats/fields.h"
 #include "formats/format_error.h"
 #include "formats/header_set.h"
 #include "formats/hyd_inventory.h"
@@ -19,10 +20,10 @@
 #include "platform/paths.h"
 #include "retrieval_workers/download_args.h"
 #include "retrieval_workers/ferrow.h"
-#include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
 namespace hyd = tamvok::formats::hyd;
+namespace hf = tamvok::formats::header_fields;
 
 namespace {
 
@@ -72,10 +73,11 @@ const Setup& setup() {
             line.east_cdeg = b.east_cdeg < b.west_cdeg ? b.east_cdeg + 36000 : b.east_cdeg;
             line.datum_shift_1 = e.extent.datum_shift_lat;
             line.datum_shift_2 = e.extent.datum_shift_lon;
-            line.datum = e.header.field(7, 1, 5);
+            line.datum = tamvok::formats::get_field(e.header, hf::hyd93::kRecordsDatumCode);
             line.data_kind = "S";
-            line.platform = e.header.field(2, 19, 21);
-            line.vertical_datum = e.header.field(8, 1, 2) + "    ";
+            line.platform = tamvok::formats::get_field(e.header, hf::hyd93::kPlatform);
+            line.vertical_datum =
+                tamvok::formats::get_field(e.header, hf::hyd93::kVerticalDatum) + "    ";
             line.date_added = e.add_date;
             all.surveys.push_back(line);
             headers.push_back(e.header);

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "worker_common/area_geometry.h"
-#include "worker_common/track_thinning.h"
+#include "numerics/area_geometry.h"
+#include "numerics/track_thinning.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "formats/fields.h"
 #include "formats/search_results.h"
 #include "formats/trk_inventory.h"
 #include "orvelle/plot_run.h"
-#include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
 namespace trk = tamvok::formats::trk;

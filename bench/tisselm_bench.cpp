@@ -12,10 +12,10 @@
 
 #include "bench/bench_support.h"
 #include "formats/binary.h"
+#include "formats/fields.h"
 #include "formats/search_results.h"
 #include "formats/trk_inventory.h"
 #include "retrieval_workers/tisselm.h"
-#include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
 namespace trk = tamvok::formats::trk;
@@ -68,13 +68,14 @@ const Setup& setup() {
             line.voldir = voldir.find_first_not_of(' ') == std::string::npos ? "9999" : voldir;
             line.record_mask = inv.read_record_mask(loc);
             line.source = inv.read_institution(loc);
-            line.platform = inv.read_header(loc).field(2, 19, 21);
+            line.platform = tamvok::formats::get_field(
+                inv.read_header(loc), tamvok::formats::header_fields::mgd77::kPlatform);
             all.surveys.push_back(line);
             if (line.voldir != "9999") {
                 ++s.surveys;
                 if (ids.record_count1 > s.largest_records) {
                     s.largest_records = ids.record_count1;
-                    s.largest = std::string(tamvok::used(ids.survey_id));
+                    s.largest = std::string(tamvok::formats::trim_right(ids.survey_id));
                     one.surveys = {line};
                     largest_loc = loc;
                 }

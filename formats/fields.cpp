@@ -135,6 +135,15 @@ std::string_view trim(std::string_view text) {
     return trim_right(text);
 }
 
+void assign_checked(std::string& field, std::string_view value, std::string_view what) {
+    std::string_view body = trim_right(value);
+    if (body.size() > field.size()) {
+        throw FieldTooLong(std::string(what) + " is longer than " + std::to_string(field.size()) +
+                           " characters: " + std::string(body));
+    }
+    field = format_a(body, static_cast<int>(field.size()));
+}
+
 std::string read_trimmed(std::string_view line, int col, int width) {
     return std::string(trim_right(read_text(line, col, width)));
 }

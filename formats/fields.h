@@ -9,14 +9,26 @@
 //          that rounds to zero has no minus sign, and F w.0 ends with the point ("3.")
 //   nX     n blanks
 // A value too wide for its field fills the field with asterisks.
+//
+// A text field held in a variable is a std::string whose size is the field's width (An);
+// its used part is the text without trailing blanks (trim_right). Values that would not fit
+// such a field are never cut silently where they are paths or names: assign_checked
+// reports them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace tamvok::formats {
+
+// A value longer than the field it goes into.
+class FieldTooLong : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // An: text cut or blank-padded to n characters.
 std::string format_a(std::string_view text, int n);
@@ -57,5 +69,9 @@ std::optional<double> read_real(std::string_view line, int col, int width, int i
 std::string_view trim_right(std::string_view text);
 // Text without leading or trailing blanks.
 std::string_view trim(std::string_view text);
+
+// field := value blank-padded to the field's width. Throws FieldTooLong naming what when
+// the value without trailing blanks is longer than the field.
+void assign_checked(std::string& field, std::string_view value, std::string_view what);
 
 }  // namespace tamvok::formats

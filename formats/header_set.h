@@ -86,6 +86,7 @@ inline constexpr int kSequenceWidth = 2;
 namespace mgd77 {
 inline constexpr HeaderField kInstitution{1, 40, 39};
 inline constexpr HeaderField kPlatform{2, 19, 21};
+inline constexpr HeaderField kProject{3, 1, 58};
 inline constexpr HeaderField kChiefScientist{2, 47, 32};
 inline constexpr HeaderField kDepartureDate{4, 1, 8};
 inline constexpr HeaderField kDeparturePort{4, 9, 32};
@@ -96,9 +97,15 @@ inline constexpr HeaderField kGeodeticDatum{5, 41, 38};
 inline constexpr HeaderField kBathymetryInstruments{6, 1, 40};
 }  // namespace mgd77
 
+// ARO88: the project field differs from MGD77's; the platform is MGD77's.
+namespace aro88 {
+inline constexpr HeaderField kProject{3, 1, 78};
+}  // namespace aro88
+
 // HYD93 (hydrographic).
 namespace hyd93 {
 inline constexpr HeaderField kPlatform{2, 19, 21};
+inline constexpr HeaderField kProject{3, 1, 29};
 // The scale text, "1:10,000" or two scales with a "/".
 inline constexpr HeaderField kScaleText{3, 67, 12};
 // Horizontal datum of the data records and of the original survey (line 7), which the
@@ -128,6 +135,9 @@ inline constexpr HeaderField kCreateDate{1, 34, 8};
 // The add date written by the header worker's maintainer option (line 1 columns 2-9).
 inline constexpr HeaderField kAddDate{1, 2, 8};
 inline constexpr HeaderField kPlatform{2, 19, 21};
+// The platform name the word search (PLAT) reads, and the project field (PROJ).
+inline constexpr HeaderField kPlatformName{2, 37, 35};
+inline constexpr HeaderField kProject{5, 15, 52};
 inline constexpr HeaderField kScale{3, 70, 9};
 inline constexpr HeaderField kRecordsDatumCode{7, 1, 5};
 inline constexpr HeaderField kOriginalDatumCode{7, 40, 5};

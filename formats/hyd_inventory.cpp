@@ -86,7 +86,7 @@ std::string_view database_code(Kind kind) {
 
 std::string source_of(const INV_SURVEY_ENTRY& entry, Kind kind) {
     if (kind == Kind::Wyk) return format_a(entry.number, 2);
-    return entry.header.field(2, 19, 21) + "   ";
+    return get_field(entry.header, header_fields::hyd93::kPlatform) + "   ";
 }
 
 int number_block_length(Kind kind) {

@@ -8,7 +8,7 @@
 #include "formats/carter_tables.h"
 #include "formats/format_error.h"
 #include "fuzz/fuzz_harness.h"
-#include "retrieval_workers/carter.h"
+#include "numerics/carter.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ TAMVOK_FUZZ_INPUT(input) {
     const std::vector<std::string> parts = input.parts(2);
     fuzz::Input::write("cartarea.bin", parts[0]);
     fuzz::Input::write("cartdata.bin", parts[1]);
-    const retrieval::CarterCorrector carter =
-        retrieval::CarterCorrector::open(fuzz::Input::folder());
+    const CarterCorrector carter = CarterCorrector::open(fuzz::Input::folder());
     for (double lat = -90.0; lat <= 90.0; lat += 7.5) {
         for (double lon = -180.0; lon <= 180.0; lon += 12.5) {
             for (int32_t twt_e4s : {0, 2500, 13333, 40000, 99999, 999999, INT32_MAX}) {

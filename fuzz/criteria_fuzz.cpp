@@ -9,11 +9,11 @@
 
 #include "formats/binary.h"
 #include "formats/criteria.h"
+#include "formats/fields.h"
 #include "formats/format_error.h"
 #include "fuzz/fuzz_harness.h"
 #include "search_workers/criteria_reader.h"
 #include "search_workers/search_args.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 
@@ -91,11 +91,11 @@ TAMVOK_FUZZ_INPUT(input) {
     platform::Console console{in, out};
     TamvokInterface ti{{}, console};
     ti.search_folder = dir.string() + "/";
-    ti.completion_name = fixed("SEARCH.FIN", 12);
+    ti.completion_name = formats::format_a("SEARCH.FIN", 12);
 
     SearchArgs args;
-    args.DataBase = fixed(n.database, 6);
-    args.SearchKey = fixed(n.key, 8);
+    args.DataBase = formats::format_a(n.database, 6);
+    args.SearchKey = formats::format_a(n.key, 8);
     args.key_length = static_cast<int16_t>(n.key.size());
     args.kind = database_kind(n.database).value();
     args.PathWork = dir.string() + "/";

@@ -9,13 +9,13 @@
 #include "formats/format_error.h"
 #include "formats/nadcon_grid.h"
 #include "fuzz/fuzz_harness.h"
-#include "retrieval_workers/nadcon_shift.h"
+#include "numerics/nadcon_shift.h"
 
 namespace {
 
 using namespace tamvok;
 namespace fs = std::filesystem;
-using retrieval::NadconDirection;
+using tamvok::NadconDirection;
 
 }  // namespace
 
@@ -37,8 +37,8 @@ TAMVOK_FUZZ_INPUT(input) {
     fuzz::Input::write(base + ".las", parts[0]);
     fuzz::Input::write(base + ".los", parts[1]);
     std::vector<std::string> window;
-    retrieval::NadconGrids grids = retrieval::NadconGrids::open(
-        fuzz::Input::folder(), [&](const std::string& line) { window.push_back(line); });
+    NadconGrids grids = NadconGrids::open(fuzz::Input::folder(),
+                                          [&](const std::string& line) { window.push_back(line); });
     if (grids.area_count() == 0) return;
 
     // Points inside and around the grid.
@@ -57,11 +57,11 @@ TAMVOK_FUZZ_INPUT(input) {
         grids.TO83(lon, lat);
         grids.TRANSF(lon, lat, NadconDirection::kFromNad83);
         for (NadconDirection direction : {NadconDirection::kToNad83, NadconDirection::kFromNad83}) {
-            retrieval::SurveyDatumShift shift;
+            SurveyDatumShift shift;
             shift.convert = true;
             shift.direction = direction;
-            shift.survey_shift = retrieval::survey_shift_from_values(1500, -2500);
-            shift.fallback = retrieval::nadcon_centre_fallback(grids, lon, lat, direction);
+            shift.survey_shift = survey_shift_from_values(1500, -2500);
+            shift.fallback = nadcon_centre_fallback(grids, lon, lat, direction);
             if (!std::isfinite(lat) || !std::isfinite(lon) || std::fabs(lat) > 2000 ||
                 std::fabs(lon) > 2000) {
                 continue;
@@ -70,7 +70,7 @@ TAMVOK_FUZZ_INPUT(input) {
             const auto lon_udeg = static_cast<int32_t>(std::lround(lon * 1e6));
             // A shift that leaves every latitude and longitude is refused with a format
             // error (accepted here).
-            retrieval::shift_record_position(&grids, shift, lat_udeg, lon_udeg);
+            shift_record_position(&grids, shift, lat_udeg, lon_udeg);
         }
     }
     grids.area_table();

@@ -20,7 +20,6 @@
 #include "search_workers/hyd_wyk_search.h"
 #include "search_workers/search_args.h"
 #include "search_workers/trackline_search.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "formats/search_results.h"
 #include "fuzz/fuzz_harness.h"
 #include "retrieval_workers/survey_order.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ TAMVOK_FUZZ_INPUT(input) {
     platform::Console console{in, out};
     TamvokInterface ti{{}, console};
     ti.search_folder = fuzz::Input::folder().string() + "/";
-    ti.completion_name = fixed("DOWNLOAD.FIN", 12);
+    ti.completion_name = formats::format_a("DOWNLOAD.FIN", 12);
     retrieval::DownloadState state;
     state.args.DataBase = database;
     state.args.SearchKey = "FUZZ";

@@ -5,11 +5,11 @@
 // Input: the file.
 #include <stdexcept>
 
+#include "formats/fields.h"
 #include "formats/format_error.h"
 #include "formats/tamvok_ini.h"
 #include "fuzz/fuzz_harness.h"
 #include "platform/profile.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 
 namespace {
@@ -22,13 +22,13 @@ void check(bool ok, const std::string& what) {
 }
 
 // GET_INI_STRING into a field of 80 characters; an entry longer than the field is refused
-// with FieldTooLong, the programs' own error for it.
+// with formats::FieldTooLong, the programs' own error for it.
 void get_string(const std::string& file, const std::string& section, const std::string& key) {
     std::string value(80, ' ');
     int16_t length = 0;
     try {
         GET_INI_STRING(file, section, key, "", value, length);
-    } catch (const FieldTooLong&) {
+    } catch (const formats::FieldTooLong&) {
     }
 }
 
@@ -74,6 +74,6 @@ TAMVOK_FUZZ_INPUT(input) {
     std::string value(80, ' ');
     int16_t length = 0;
     check(GET_INI_STRING(copy.string(), "General", "DATETIME", "", value, length) &&
-              used(value) == "2026-12-17 10:00:00",
+              formats::trim_right(value) == "2026-12-17 10:00:00",
           "an entry written does not read back");
 }

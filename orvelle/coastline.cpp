@@ -6,9 +6,9 @@
 #include <system_error>
 
 #include "formats/fields.h"
+#include "numerics/area_geometry.h"
 #include "orvelle/path_writer.h"
 #include "platform/paths.h"
-#include "worker_common/area_geometry.h"
 
 namespace tamvok::orvelle {
 

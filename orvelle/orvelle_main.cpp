@@ -1,6 +1,6 @@
 // orvelle: the PostScript plot worker.
 #include "orvelle/plot_run.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 int main(int argc, char** argv) {
     return tamvok::run_worker(

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "formats/command_lines.h"
 #include "formats/fields.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 
 namespace tamvok::orvelle {
@@ -26,7 +26,7 @@ std::string argument(const TamvokInterface& ti, int32_t position) {
     std::string field(room, ' ');
     int16_t length = 0;
     ti.GETTHEMARGS(position, "", field, length);
-    return std::string(used(field));
+    return std::string(formats::trim_right(field));
 }
 
 [[noreturn]] void refuse(TamvokInterface& ti, const std::string& message) {
@@ -34,7 +34,7 @@ std::string argument(const TamvokInterface& ti, int32_t position) {
 }
 
 std::string folder_argument(TamvokInterface& ti, int32_t position, std::string_view name) {
-    std::string folder = platform::folder_with_slash(argument(ti, position));
+    std::string folder = formats::folder_argument(argument(ti, position));
     if (folder.size() > width::kFolder) {
         refuse(ti, "ERROR, ARGUMENT " + std::to_string(position) + " (" + std::string(name) +
                        ") LONGER THAN " + std::to_string(width::kFolder) +
@@ -45,7 +45,7 @@ std::string folder_argument(TamvokInterface& ti, int32_t position, std::string_v
 
 // A limit argument cut to its field and read as a real (an explicit point honoured).
 double limit_argument(TamvokInterface& ti, int32_t position, std::string_view name, size_t field) {
-    const std::string text = fixed(argument(ti, position), field);
+    const std::string text = formats::format_a(argument(ti, position), field);
     const std::optional<double> value = formats::read_real(text, 1, static_cast<int>(field));
     if (!value || !std::isfinite(*value) || formats::trim(text).empty()) {
         refuse(ti, "ERROR, Bad Plot Limit " + std::string(name) + ": " +
@@ -72,7 +72,7 @@ std::string choose_plot_ini_path(std::string_view software_folder) {
         int16_t length = 0;
         try {
             return GET_INI_STRING(file, "General", "VERSION", " ", value, length);
-        } catch (const FieldTooLong&) {
+        } catch (const formats::FieldTooLong&) {
             return true;  // a VERSION that is there, only too long for the field
         }
     };
@@ -108,9 +108,9 @@ void GET_ARGS(TamvokInterface& ti, PlotSettings& s) {
     }
     ti.search_folder = s.search_folder;
 
-    s.framing = fixed(argument(ti, 6), width::kFraming);
-    s.colour = fixed(argument(ti, 7), width::kColour);
-    s.parameter = fixed(argument(ti, 8), width::kParameter);
+    s.framing = formats::format_a(argument(ti, 6), width::kFraming);
+    s.colour = formats::format_a(argument(ti, 7), width::kColour);
+    s.parameter = formats::format_a(argument(ti, 8), width::kParameter);
 
     s.limits_given = count == 12;
     if (s.limits_given) {

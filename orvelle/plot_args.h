@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "orvelle/projection.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok::orvelle {
 

@@ -26,7 +26,6 @@
 #include "orvelle/title_legend.h"
 #include "orvelle/tracks.h"
 #include "platform/paths.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 
 namespace tamvok::orvelle {
@@ -227,10 +226,10 @@ void PlotRun::read_help_folder() {
     int16_t length = 0;
     try {
         GET_INI_STRING(settings_.ini_path, "Path", "HELP", " ", value, length);
-    } catch (const FieldTooLong&) {
+    } catch (const formats::FieldTooLong&) {
         return;
     }
-    help_folder_ = std::string(used(value));
+    help_folder_ = std::string(formats::trim_right(value));
     if (settings_.debug) diag_line("Help path=" + help_folder_);
 }
 
@@ -258,7 +257,7 @@ void PlotRun::read_results() {
                   "CHECK RESULTS FILE DOWNLOADING PROCEDURE!");
     }
     kind_ = *kind;
-    ti_.database_id = fixed(results_.header.database_id, 6);
+    ti_.database_id = formats::format_a(results_.header.database_id, 6);
     if (is_trackline_kind(kind_)) {
         track_width_ = 0.60;
         polygon_width_ = 4.0;
@@ -337,7 +336,7 @@ double PlotRun::ask_real(std::string_view prompt, int field, double fallback) {
     for (;;) {
         std::optional<std::string> line = ti_.window().prompt(prompt);
         if (!line) return fallback;
-        const std::string text = fixed(*line, static_cast<size_t>(field));
+        const std::string text = formats::format_a(*line, static_cast<size_t>(field));
         const std::optional<double> value = formats::read_real(text, 1, field);
         if (!value || !std::isfinite(*value)) continue;  // asked again
         if (*value <= 0.0001) return fallback;
@@ -478,14 +477,14 @@ void PlotRun::set_up_lamont() {
     if (!settings_.ini_path.empty()) {
         try {
             found = GET_INI_STRING(settings_.ini_path, "Path", "LAMNAV", " ", folder, length);
-        } catch (const FieldTooLong&) {
+        } catch (const formats::FieldTooLong&) {
             found = false;
         }
     }
-    if (!found || used_length(folder) == 0) {
+    if (!found || formats::trim_right(folder).empty()) {
         ti_.fatal("SOORRRRY, cannot find Lamont Nav Path in TAMVOK.INI!", kLamontTitle);
     }
-    const std::string lamnav_folder(used(folder));
+    const std::string lamnav_folder(formats::trim_right(folder));
     if (settings_.debug) diag_line("LAMNAV path=" + lamnav_folder);
     const fs::path path = platform::join(lamnav_folder, kLamontNavFile);
     try {

@@ -5,7 +5,7 @@
 // through the completion file PLOT.FIN.
 #pragma once
 
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok::orvelle {
 

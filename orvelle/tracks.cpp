@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "formats/fields.h"
-#include "worker_common/track_thinning.h"
+#include "numerics/track_thinning.h"
 
 namespace tamvok::orvelle {
 

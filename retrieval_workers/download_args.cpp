@@ -3,12 +3,12 @@
 #include <array>
 #include <utility>
 
+#include "formats/fields.h"
 #include "formats/header_set.h"
 #include "formats/search_results.h"
 #include "formats/volume_marker.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 
 namespace tamvok::retrieval {
@@ -22,53 +22,6 @@ constexpr std::string_view kArgsTitle = "TAMVOK Search";
 constexpr std::string_view kArgsPrefix = "ERROR (DOWNLOAD) ";
 // Room for an initialisation-file value read here; folders are never cut.
 constexpr size_t kIniValueRoom = 4096;
-
-template <typename Kind, size_t N>
-std::optional<Kind> word_kind(std::string_view word,
-                              const std::array<std::pair<std::string_view, Kind>, N>& table) {
-    for (const auto& [text, kind] : table) {
-        if (word == text) return kind;
-    }
-    return std::nullopt;
-}
-
-constexpr std::array<std::pair<std::string_view, FileStyleKind>, 3> kStyles{{
-    {ow::kSingle, FileStyleKind::kSingle},
-    {ow::kSurveys, FileStyleKind::kSurveys},
-    {ow::kMultiple, FileStyleKind::kMultiple},
-}};
-constexpr std::array<std::pair<std::string_view, FileTypeKind>, 9> kTypes{{
-    {ow::kA77, FileTypeKind::kA77},
-    {ow::kA93, FileTypeKind::kA93},
-    {ow::kB93, FileTypeKind::kB93},
-    {ow::kMID, FileTypeKind::kMID},
-    {ow::kXYA, FileTypeKind::kXYA},
-    {ow::kXYI, FileTypeKind::kXYI},
-    {ow::kXYD, FileTypeKind::kXYD},
-    {ow::kXYS, FileTypeKind::kXYS},
-    {ow::kC77, FileTypeKind::kC77},
-}};
-constexpr std::array<std::pair<std::string_view, DatumKind>, 3> kDatums{{
-    {ow::kZUV00, DatumKind::kZUV00},
-    {ow::kZUV06, DatumKind::kZUV06},
-    {ow::kZUV31, DatumKind::kZUV31},
-}};
-constexpr std::array<std::pair<std::string_view, DepthSign>, 2> kSigns{{
-    {ow::kNegative, DepthSign::kNegative},
-    {ow::kPositive, DepthSign::kPositive},
-}};
-constexpr std::array<std::pair<std::string_view, DepthUnit>, 3> kUnits{{
-    {ow::kMeters, DepthUnit::kMeters},
-    {ow::kFeet, DepthUnit::kFeet},
-    {ow::kFathoms, DepthUnit::kFathoms},
-}};
-
-std::string blanks_as_queries(std::string text) {
-    for (char& c : text) {
-        if (c == ' ') c = '?';
-    }
-    return text;
-}
 
 bool is_mask(std::string_view mask) {
     for (char c : mask) {
@@ -92,18 +45,18 @@ class ArgumentReader {
     }
 
     std::string folder(int32_t position, std::string_view name) {
-        std::string value = platform::folder_with_slash(read_argument(ti_, position));
+        std::string value = formats::folder_argument(read_argument(ti_, position));
         if (value.size() > arg_width::kFolder) {
             refuse(argument_too_long(position, name, arg_width::kFolder, value));
         }
         return value;
     }
 
-    template <typename Kind, size_t N>
-    std::string word(int32_t position, std::string_view name, size_t width,
-                     const std::array<std::pair<std::string_view, Kind>, N>& table) {
+    // A word that kind_of (one of formats' option-word readers) knows.
+    template <typename KindOf>
+    std::string word(int32_t position, std::string_view name, size_t width, KindOf kind_of) {
         std::string value = text(position, name, width);
-        if (!word_kind(value, table)) {
+        if (!kind_of(value)) {
             refuse("UNKNOWN " + std::string(name) + ": " + value);
         }
         return value;
@@ -146,39 +99,6 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return normalised_path(a) == normalised_path(b);
 }
 
-std::optional<FileStyleKind> TDownloadOptions::file_style() const {
-    return word_kind(std::string_view(FileStyle), kStyles);
-}
-std::optional<FileTypeKind> TDownloadOptions::file_type() const {
-    return word_kind(std::string_view(FileType), kTypes);
-}
-std::optional<DatumKind> TDownloadOptions::datum() const {
-    return word_kind(std::string_view(HDATUM), kDatums);
-}
-std::optional<DepthSign> TDownloadOptions::sign() const {
-    return word_kind(std::string_view(xyzSign), kSigns);
-}
-std::optional<DepthUnit> TDownloadOptions::unit() const {
-    return word_kind(std::string_view(xyzUnits), kUnits);
-}
-
-std::vector<std::string> DOWNLOAD_ARGS::command_line() const {
-    return {DataBase,
-            SearchKey,
-            blanks_as_queries(PathSoft),
-            blanks_as_queries(PathWork),
-            blanks_as_queries(PathUser),
-            blanks_as_queries(FileUser),
-            options.Carter,
-            options.FileStyle,
-            options.FileType,
-            options.Fields,
-            options.HDATUM,
-            options.Params,
-            options.xyzSign,
-            options.xyzUnits};
-}
-
 std::string read_argument(const TamvokInterface& ti, int32_t position) {
     size_t room = position > 0 && ti.args().size() >= static_cast<size_t>(position)
                       ? ti.args()[static_cast<size_t>(position) - 1].size()
@@ -186,7 +106,7 @@ std::string read_argument(const TamvokInterface& ti, int32_t position) {
     std::string field(room, ' ');
     int16_t length = 0;
     ti.GETTHEMARGS(position, "", field, length);
-    return std::string(used(field));
+    return std::string(formats::trim_right(field));
 }
 
 std::string argument_too_long(int32_t position, std::string_view name, size_t width,
@@ -201,7 +121,7 @@ std::string choose_ini_path(std::string_view software_folder) {
         int16_t length = 0;
         try {
             return GET_INI_STRING(file, "General", "VERSION", " ", value, length);
-        } catch (const FieldTooLong&) {
+        } catch (const formats::FieldTooLong&) {
             return true;  // a VERSION that is there, only too long for the field
         }
     };
@@ -220,10 +140,10 @@ std::string ini_value(const std::string& ini_path, std::string_view section, std
     try {
         GET_INI_STRING(ini_path, std::string(section), std::string(key), std::string(default_value),
                        value, length);
-    } catch (const FieldTooLong&) {
+    } catch (const formats::FieldTooLong&) {
         return std::string(default_value);
     }
-    return std::string(used(value));
+    return std::string(formats::trim_right(value));
 }
 
 namespace {
@@ -262,7 +182,7 @@ void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker)
     std::string swap(6, ' ');
     int16_t swap_length = 0;
     ti.GETTHEMARGS(0, "Swap", swap, swap_length);
-    state.swap = used(swap) == "SWAP";
+    state.swap = formats::trim_right(swap) == "SWAP";
 
     // The key and the work folder first: they make the search folder, after which every
     // error reaches the front-end through the completion file.
@@ -288,7 +208,7 @@ void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker)
                       (worker == RetrievalWorker::kTisselm ? "TRACKLINE" : "HYDROGRAPHIC OR WYK") +
                       " DATABASE");
     }
-    ti.database_id = fixed(args.DataBase, arg_width::kDataBase);
+    ti.database_id = formats::format_a(args.DataBase, arg_width::kDataBase);
 
     args.PathUser = reader.folder(5, "OUTPUT FOLDER");
     args.FileUser = reader.text(6, "OUTPUT FILE NAME", arg_width::kFileUser);
@@ -297,29 +217,29 @@ void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker)
     }
 
     TDownloadOptions& options = args.options;
-    constexpr std::array<std::pair<std::string_view, bool>, 2> kCarterWords{{
-        {ow::kCarter, true},
-        {ow::kNoCarter, false},
-    }};
-    options.Carter = reader.word(7, "CARTER WORD", arg_width::kCarter, kCarterWords);
+    auto carter_word = [](std::string_view word) {
+        return word == ow::kCarter || word == ow::kNoCarter;
+    };
+    options.Carter = reader.word(7, "CARTER WORD", arg_width::kCarter, carter_word);
     state.korect = options.Carter == ow::kCarter ? 'y' : 'n';
 
-    options.FileStyle = reader.word(8, "FILE STYLE", arg_width::kFileStyle, kStyles);
-    options.FileType = reader.word(9, "FORMAT", arg_width::kFileType, kTypes);
+    options.FileStyle =
+        reader.word(8, "FILE STYLE", arg_width::kFileStyle, formats::file_style_kind);
+    options.FileType = reader.word(9, "FORMAT", arg_width::kFileType, formats::file_type_kind);
     if (options.FileType == ow::kC77 && worker != RetrievalWorker::kTisselm) {
         reader.refuse("UNKNOWN FORMAT: " + options.FileType);
     }
     options.Fields = reader.mask(10, "FIELD MASK", arg_width::kFields);
-    options.HDATUM = reader.word(11, "DATUM", arg_width::kHDatum, kDatums);
+    options.HDATUM = reader.word(11, "DATUM", arg_width::kHDatum, formats::datum_kind);
     options.Params = reader.mask(12, "PARAMETER MASK", arg_width::kParams);
     state.parsel = options.Params == ow::kAllParams ? 'n' : 'y';
-    options.xyzSign = reader.word(13, "SIGN", arg_width::kXyzSign, kSigns);
-    options.xyzUnits = reader.word(14, "UNITS", arg_width::kXyzUnits, kUnits);
+    options.xyzSign = reader.word(13, "SIGN", arg_width::kXyzSign, formats::depth_sign_kind);
+    options.xyzUnits = reader.word(14, "UNITS", arg_width::kXyzUnits, formats::depth_unit_kind);
 
     std::string path_data(arg_width::kFolder, ' ');
     int16_t path_data_length = 0;
     ti.GETTHEMARGS(0, "PathData", path_data, path_data_length);
-    state.PathData = platform::folder_with_slash(used(path_data));
+    state.PathData = platform::folder_with_slash(formats::trim_right(path_data));
 
     state.ini_path = choose_ini_path(args.PathSoft);
 

@@ -19,8 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "search_workers/tamvok_interface.h"
-#include "worker_common/area_geometry.h"
+#include "formats/command_lines.h"
+#include "numerics/area_geometry.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok::retrieval {
 
@@ -31,97 +32,18 @@ enum class RetrievalWorker {
     kTisselm,  // trackline databases ("trk", including "trkm")
 };
 
-// Field widths of the arguments. An argument longer than its field is refused.
-namespace arg_width {
-inline constexpr size_t kDataBase = 6;
-inline constexpr size_t kSearchKey = 8;
-inline constexpr size_t kFolder = 96;  // with its trailing "/"; the search folder too
-inline constexpr size_t kFileUser = 48;
-inline constexpr size_t kCarter = 16;
-inline constexpr size_t kFileStyle = 8;
-inline constexpr size_t kFileType = 5;
-inline constexpr size_t kFields = 24;
-inline constexpr size_t kHDatum = 5;
-inline constexpr size_t kParams = 8;
-inline constexpr size_t kXyzSign = 10;
-inline constexpr size_t kXyzUnits = 10;
-}  // namespace arg_width
-
-inline constexpr int kDownloadArgumentCount = 14;
-
-// The option words the workers know.
-namespace option_word {
-inline constexpr std::string_view kCarter = "CARTER";
-inline constexpr std::string_view kNoCarter = "NOCARTER";
-inline constexpr std::string_view kSingle = "Single";
-inline constexpr std::string_view kSurveys = "Surveys";
-inline constexpr std::string_view kMultiple = "Multiple";
-inline constexpr std::string_view kA77 = "dfA77";
-inline constexpr std::string_view kA93 = "dfA93";
-inline constexpr std::string_view kB93 = "dfB93";
-inline constexpr std::string_view kMID = "dfMID";
-inline constexpr std::string_view kXYA = "dfXYA";
-inline constexpr std::string_view kXYI = "dfXYI";
-inline constexpr std::string_view kXYD = "dfXYD";
-inline constexpr std::string_view kXYS = "dfXYS";
-inline constexpr std::string_view kC77 = "dfC77";  // Tisselm only
-inline constexpr std::string_view kZUV00 = "ZUV00";
-inline constexpr std::string_view kZUV06 = "ZUV06";
-inline constexpr std::string_view kZUV31 = "ZUV31";
-inline constexpr std::string_view kAllParams = "11111111";
-inline constexpr std::string_view kNegative = "siNEGATIVE";
-inline constexpr std::string_view kPositive = "siPOSITIVE";
-inline constexpr std::string_view kMeters = "duMETERS";
-inline constexpr std::string_view kFeet = "duFEET";
-inline constexpr std::string_view kFathoms = "duFATHOMS";
-inline constexpr std::string_view kNotUsed = "NOTUSED";
-}  // namespace option_word
-
-enum class FileStyleKind { kSingle, kSurveys, kMultiple };
-enum class FileTypeKind { kA77, kA93, kB93, kMID, kXYA, kXYI, kXYD, kXYS, kC77 };
-enum class DatumKind { kZUV00, kZUV06, kZUV31 };
-enum class DepthSign { kNegative, kPositive };
-enum class DepthUnit { kMeters, kFeet, kFathoms };
-
-// Arguments 7 to 14 as the front-end keeps them, with its starting values. Words are kept
-// exactly as given (no padding).
-struct TDownloadOptions {
-    std::string FileStyle{option_word::kSingle};
-    std::string FileType{option_word::kA77};
-    std::string Fields = std::string(arg_width::kFields, '1');
-    std::string HDATUM{option_word::kZUV00};
-    std::string Params{option_word::kAllParams};
-    std::string Carter{option_word::kNoCarter};
-    std::string xyzSign{option_word::kNegative};
-    std::string xyzUnits{option_word::kMeters};
-
-    // The words as kinds; nothing for a word the workers do not know.
-    std::optional<FileStyleKind> file_style() const;
-    std::optional<FileTypeKind> file_type() const;
-    std::optional<DatumKind> datum() const;
-    std::optional<DepthSign> sign() const;
-    std::optional<DepthUnit> unit() const;
-
-    bool operator==(const TDownloadOptions&) const = default;
-};
-
-// The fourteen arguments. Folders are kept with one trailing "/" (an empty folder stays
-// empty, the current folder); texts without padding.
-struct DOWNLOAD_ARGS {
-    std::string DataBase;                         // 1: database id, lower case
-    std::string SearchKey;                        // 2
-    std::string PathSoft;                         // 3: software folder
-    std::string PathWork;                         // 4: work folder, holds <key>.mgn
-    std::string PathUser;                         // 5: output folder
-    std::string FileUser{option_word::kNotUsed};  // 6: output file name of "Single"
-    TDownloadOptions options;                     // 7-14
-
-    // The command line as the front-end sends it, every blank of the folder and file-name
-    // arguments sent as "?".
-    std::vector<std::string> command_line() const;
-
-    bool operator==(const DOWNLOAD_ARGS&) const = default;
-};
+// The command line itself (DOWNLOAD_ARGS, TDownloadOptions, the option words and the
+// argument widths) is shared with the front-end in formats/command_lines.h.
+namespace arg_width = formats::download_arg_width;
+namespace option_word = formats::download_word;
+using formats::DatumKind;
+using formats::DepthSign;
+using formats::DepthUnit;
+using formats::DOWNLOAD_ARGS;
+using formats::FileStyleKind;
+using formats::FileTypeKind;
+using formats::kDownloadArgumentCount;
+using formats::TDownloadOptions;
 
 // The module state of DOWNLOAD_SUBS: written by GET_ARGS, SORTEM and LOAD_CD, read by the
 // drivers.

@@ -18,7 +18,6 @@
 #include "platform/paths.h"
 #include "retrieval_workers/survey_order.h"
 #include "retrieval_workers/volume_location.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/startup_menus.h"
 
 namespace tamvok::retrieval {
@@ -563,7 +562,7 @@ void FerrowRun::run() {
 }
 
 void FerrowRun::start() {
-    help_.help_page = fixed(kHelpDownload, help_.help_page.size());
+    help_.help_page = formats::format_a(kHelpDownload, help_.help_page.size());
     INITIALSETTINGS(ti_.window(), help_);
     ti_.TITLE_BOX(kFerrowTitle, kFerrowHeading, kFerrowTask);
     DOWNLOAD_SUBS::GET_ARGS(ti_, state_, RetrievalWorker::kFerrow);
@@ -1044,7 +1043,7 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
 
 std::string FerrowRun::closing_message() const {
     const DOWNLOAD_ARGS& a = state_.args;
-    const std::string format(used(kind_.format_name));
+    const std::string format(formats::trim_right(kind_.format_name));
     std::string message;
     if (delivered_ == 0) {
         message = std::string(kFerrowNoData);

@@ -42,10 +42,10 @@
 #include "formats/hydro_survey.h"
 #include "formats/mapinfo_output.h"
 #include "formats/output_file.h"
+#include "numerics/area_geometry.h"
+#include "numerics/nadcon_shift.h"
 #include "retrieval_workers/download_args.h"
-#include "retrieval_workers/nadcon_shift.h"
-#include "search_workers/tamvok_interface.h"
-#include "worker_common/area_geometry.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok::retrieval {
 

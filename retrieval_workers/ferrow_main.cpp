@@ -1,7 +1,7 @@
 // ferrow: fetches the surveys of a hydrographic or Wyk search from the disc volumes (see
 // ferrow.h).
 #include "retrieval_workers/ferrow.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 int main(int argc, char** argv) {
     return tamvok::run_worker(argc, argv, tamvok::retrieval::run_ferrow);

@@ -15,7 +15,6 @@
 #include "formats/trk_inventory.h"
 #include "platform/paths.h"
 #include "retrieval_workers/download_args.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/startup_menus.h"
 
 namespace tamvok::retrieval {
@@ -268,7 +267,7 @@ void HeaderRun::survey(const std::string& line) {
         std::string message = "ERROR " + vask + " " + survey_id + " INVENTORY LOCATION " +
                               std::to_string(loc) + " IS OUTSIDE THE INVENTORY";
         ti_.window().write_line(message);
-        ti_.fatal(fixed(message, kHeadersMessageWidth), "INVENTORY LOCATION ERROR!");
+        ti_.fatal(formats::format_a(message, kHeadersMessageWidth), "INVENTORY LOCATION ERROR!");
     }
     HEADER_RECORD_SET header;
     try {
@@ -278,7 +277,8 @@ void HeaderRun::survey(const std::string& line) {
             std::string message =
                 "ERROR " + vask + " " + inv_vask + " " + survey_id + " " + inv_survey_id;
             ti_.window().write_line(message);
-            ti_.fatal(fixed(message, kHeadersMessageWidth), "VASK Number or Survey Id MISMATCH!");
+            ti_.fatal(formats::format_a(message, kHeadersMessageWidth),
+                      "VASK Number or Survey Id MISMATCH!");
         }
         header = inventory_->header(loc);
         if (add_date_) {
@@ -347,13 +347,14 @@ void HeaderRun::finish() {
         ti_.MESS_BOX("Header Flat File: " + args_.SearchKey + std::string(kFlatExtension),
                      kQuestionTitle, "OK");
     }
-    std::string title = fixed(database_, kDatabaseWidth) + fixed(args_.out_typ, kOutTypWidth) +
-                        fixed(args_.SearchKey, kKeyWidth) + " HEADER PROGRAM COMPLETE!";
-    ti_.finish(fixed(message, kHeadersMessageWidth), title);
+    std::string title = formats::format_a(database_, kDatabaseWidth) +
+                        formats::format_a(args_.out_typ, kOutTypWidth) +
+                        formats::format_a(args_.SearchKey, kKeyWidth) + " HEADER PROGRAM COMPLETE!";
+    ti_.finish(formats::format_a(message, kHeadersMessageWidth), title);
 }
 
 void HeaderRun::run() {
-    help_.help_page = fixed(kHelpHeaders, help_.help_page.size());
+    help_.help_page = formats::format_a(kHelpHeaders, help_.help_page.size());
     INITIALSETTINGS(ti_.window(), help_);
     ti_.TITLE_BOX("TAMVOK Header Listing Program", "TAMVOK HEADER LISTING PROGRAM", "HEAD");
     HEADERS_SUBS::GET_ARGS(ti_, args_);
@@ -374,8 +375,8 @@ void HeaderRun::run() {
 
     read_results();
     maintainer_questions();
-    ti_.MESS_BOX("SURVEY HEADERS FOR KEY: " + fixed(args_.SearchKey, kKeyWidth), "TAMVOK HEADERS",
-                 "TITLE");
+    ti_.MESS_BOX("SURVEY HEADERS FOR KEY: " + formats::format_a(args_.SearchKey, kKeyWidth),
+                 "TAMVOK HEADERS", "TITLE");
     std::optional<HeaderKind> kind = formats::header_kind_for_database(database_);
     if (!kind) ti_.fatal("ERROR, IMPOSSIBLE DATABASE IS " + database_, "NOTIFY VASK!");
     kind_ = *kind;
@@ -406,9 +407,9 @@ void HeaderRun::run() {
 }  // namespace
 
 std::optional<HeaderOutput> header_output_kind(std::string_view word) {
-    if (word == "LIST") return HeaderOutput::kList;
-    if (word == "FILE") return HeaderOutput::kFile;
-    if (word == "BOTH") return HeaderOutput::kBoth;
+    if (word == formats::kHeadersList) return HeaderOutput::kList;
+    if (word == formats::kHeadersFile) return HeaderOutput::kFile;
+    if (word == formats::kHeadersBoth) return HeaderOutput::kBoth;
     return std::nullopt;
 }
 
@@ -430,7 +431,7 @@ void GET_ARGS(TamvokInterface& ti, HeadersArgs& args) {
     const std::string_view names[] = {"SOFTWARE FOLDER", "INVENTORY FOLDER", "WORK FOLDER"};
     std::string* folders[] = {&args.PathSoft, &args.PathInv, &args.PathWork};
     for (int i = 0; i < 3; ++i) {
-        *folders[i] = platform::folder_with_slash(read_argument(ti, i + 2));
+        *folders[i] = formats::folder_argument(read_argument(ti, i + 2));
         if (folders[i]->size() > kFolderWidth) {
             refuse(ti, argument_too_long(i + 2, names[i], kFolderWidth, *folders[i]));
         }

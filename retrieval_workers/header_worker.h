@@ -24,8 +24,9 @@
 #include <string>
 #include <string_view>
 
+#include "formats/command_lines.h"
 #include "formats/header_set.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok::retrieval {
 
@@ -34,7 +35,8 @@ enum class HeaderOutput { kList, kFile, kBoth };
 // "LIST", "FILE", "BOTH"; nothing for any other word.
 std::optional<HeaderOutput> header_output_kind(std::string_view word);
 
-inline constexpr int kHeadersArgumentCount = 5;
+// The command line itself: formats/command_lines.h (HeadersWorkerArgs).
+using formats::kHeadersArgumentCount;
 // The closing and mismatch messages are held in a field of this width, so the completion
 // file carries them blank-padded to it.
 inline constexpr size_t kHeadersMessageWidth = 240;

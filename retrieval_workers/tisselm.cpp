@@ -20,7 +20,6 @@
 #include "formats/search_results.h"
 #include "platform/paths.h"
 #include "retrieval_workers/volume_location.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/startup_menus.h"
 
 namespace tamvok::retrieval {
@@ -53,7 +52,8 @@ std::string trimmed(std::string_view text) {
 
 // The closing and failure messages travel in a field of 240 characters.
 std::string message_field(const std::string& text) {
-    return text.size() >= kTisselmMessageWidth ? text : fixed(text, kTisselmMessageWidth);
+    return text.size() >= kTisselmMessageWidth ? text
+                                               : formats::format_a(text, kTisselmMessageWidth);
 }
 
 // A parameter position whose value is present in the record.
@@ -311,7 +311,7 @@ class TisselmRun {
 };
 
 void TisselmRun::start() {
-    help_.help_page = fixed(kHelpDownload, help_.help_page.size());
+    help_.help_page = formats::format_a(kHelpDownload, help_.help_page.size());
     INITIALSETTINGS(ti_.window(), help_);
     ti_.TITLE_BOX(kTitle, kHeading, kTask);
     DOWNLOAD_SUBS::GET_ARGS(ti_, state_, RetrievalWorker::kTisselm);
@@ -346,7 +346,7 @@ void TisselmRun::start() {
         diag() << "ini pathfile=" << state_.ini_path << "\n";
     }
     help_.path_help = DOWNLOAD_SUBS::ini_get(state_, "Path", "HELP", " ");
-    user_class_ = fixed(DOWNLOAD_SUBS::ini_get(state_, "General", "USER", " "), 8);
+    user_class_ = formats::format_a(DOWNLOAD_SUBS::ini_get(state_, "General", "USER", " "), 8);
     if (state_.debug) {
         diag() << "Help path=" << help_.path_help << "\n";
         diag() << "UserType=" << user_class_ << "\n";
@@ -774,7 +774,7 @@ std::optional<TisselmOutput> tisselm_output(const TDownloadOptions& options) {
     TisselmOutput out;
     out.type = *type;
     const std::string& fields = options.Fields;
-    auto name = [](std::string_view text) { return fixed(text, 12); };
+    auto name = [](std::string_view text) { return formats::format_a(text, 12); };
     switch (*type) {
         case FileTypeKind::kA77: {
             const bool standard = fields == std::string(arg_width::kFields, '1');

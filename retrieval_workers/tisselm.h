@@ -33,11 +33,11 @@
 #include "formats/c77_survey.h"
 #include "formats/output_file.h"
 #include "formats/xyz_output.h"
-#include "retrieval_workers/carter.h"
+#include "numerics/area_geometry.h"
+#include "numerics/carter.h"
 #include "retrieval_workers/download_args.h"
 #include "retrieval_workers/survey_order.h"
-#include "search_workers/tamvok_interface.h"
-#include "worker_common/area_geometry.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok::retrieval {
 

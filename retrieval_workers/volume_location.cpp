@@ -12,7 +12,6 @@
 #include "platform/paths.h"
 #include "platform/volume_roots.h"
 #include "worker_common/file_dialogs.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/strings.h"
 
 namespace tamvok::retrieval {
@@ -210,17 +209,17 @@ void LOAD_CD(TamvokInterface& ti, DownloadState& state, std::string_view volume_
     // 4. The marker's path, typed by the user; every volume it lists is remembered.
     const std::string title = dialog_title(volume_id);
     while (true) {
-        std::string folder = fixed(state.args.PathWork, kPromptFolderRoom);
-        std::string file = fixed(formats::kVolumeMarkerFileName, kPromptFileWidth);
-        std::string ext = fixed(".vol", kPromptExtWidth);
+        std::string folder = formats::format_a(state.args.PathWork, kPromptFolderRoom);
+        std::string file = formats::format_a(formats::kVolumeMarkerFileName, kPromptFileWidth);
+        std::string ext = formats::format_a(".vol", kPromptExtWidth);
         if (!OPEN_FILE_DIALOG(ti.window(), folder, file, std::string(kMarkerDescription), ext,
                               title)) {
             break;
         }
         std::string name = file;
         LOWERCASE(name);
-        if (used(name) != formats::kVolumeMarkerFileName) continue;
-        std::string chosen = platform::folder_with_slash(used(folder));
+        if (formats::trim_right(name) != formats::kVolumeMarkerFileName) continue;
+        std::string chosen = platform::folder_with_slash(formats::trim_right(folder));
         std::optional<std::vector<std::string>> lines = marker_lines(chosen);
         if (!lines) continue;
         bool match = false;
@@ -231,7 +230,7 @@ void LOAD_CD(TamvokInterface& ti, DownloadState& state, std::string_view volume_
                                  << formats::format_a(text, VolumeMarkerLine::kVolumeLineWidth)
                                  << " apath=" << chosen << "\n";
             }
-            std::string id(used(line.volume_id));
+            std::string id(formats::trim_right(line.volume_id));
             if (formats::is_valid_volume_id(id) || formats::is_suite_volume_id(id)) {
                 ini_put(state, kPathSection, formats::volume_ini_key(id), chosen);
             }

@@ -16,12 +16,12 @@
 #include "search_workers/search_driver.h"
 #include "search_workers/search_listings.h"
 #include "search_workers/search_polygons.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/startup_menus.h"
 
 namespace tamvok {
 
 namespace hyd = formats::hyd;
+namespace hf = formats::header_fields;
 using formats::format_a;
 using formats::format_f;
 using formats::format_i;
@@ -85,14 +85,16 @@ class Survey {
     }
     // zidorez: header line 2 columns 19-39 and three blanks.
     const std::string& platform() {
-        if (!platform_) platform_ = header().field(2, 19, 21) + "   ";
+        if (!platform_) platform_ = formats::get_field(header(), hf::hyd93::kPlatform) + "   ";
         return *platform_;
     }
     // The scale of the survey line, and (zidorez) the smaller of two scales, 0 when one.
     std::pair<int32_t, int32_t> scales(bool wyk) {
         if (!scales_) {
-            scales_ = wyk ? std::pair<int32_t, int32_t>{wyk_scale(header().field(3, 70, 9)), 0}
-                          : hyd_scales(header().field(3, 67, 12));
+            scales_ = wyk ? std::pair<int32_t, int32_t>{wyk_scale(formats::get_field(
+                                                            header(), hf::wyk04::kScale)),
+                                                        0}
+                          : hyd_scales(formats::get_field(header(), hf::hyd93::kScaleText));
         }
         return *scales_;
     }
@@ -132,7 +134,7 @@ class HydWykSearch {
     // Start ------------------------------------------------------------------------------
 
     void start() {
-        help_.help_page = fixed(kHelpSearch, 24);
+        help_.help_page = formats::format_a(kHelpSearch, 24);
         INITIALSETTINGS(ti_.window(), help_);
         ti_.TITLE_BOX(wyk_ ? kWsearchTitle : kZidorezTitle,
                       wyk_ ? kWsearchHeading : kZidorezHeading, "SEARCH");
@@ -146,7 +148,8 @@ class HydWykSearch {
             diagnostic(ti_, "ini pathfile=" + args_.ini_path);
         }
         read_help_folder(args_, help_);
-        if (args_.debug) diagnostic(ti_, "help path=" + std::string(used(help_.path_help)));
+        if (args_.debug)
+            diagnostic(ti_, "help path=" + std::string(formats::trim_right(help_.path_help)));
 
         OPENEM(ti_, args_, files_);
         open_inventory();
@@ -203,7 +206,7 @@ class HydWykSearch {
         }
         if (wyk_ && q.ask("Search by Z00 value?", kSayNo, "YESNO")) {
             z00_asked_ = q.read_answer(" Search for value or : 0=Blank   1=Not-Blank", 1);
-            z00_asked_ = fixed(z00_asked_, 9);
+            z00_asked_ = formats::format_a(z00_asked_, 9);
             if (z00_asked_[0] == '0') z00_asked_ = "Blank    ";
             if (z00_asked_[0] == '1') z00_asked_ = "Not-Blank";
             special("  SPECIAL SEARCH: Z00 value = " + z00_asked_);
@@ -324,7 +327,8 @@ class HydWykSearch {
             return true;
         }
         if (voldir_fails(voldir_asked_, s.voldir)) return true;
-        if (used_length(datum_asked_) > 0 && s.header().field(7, 40, 5) != datum_asked_)
+        if (!formats::trim_right(datum_asked_).empty() &&
+            formats::get_field(s.header(), hf::hyd93::kOriginalDatumCode) != datum_asked_)
             return true;
         return false;
     }
@@ -358,11 +362,13 @@ class HydWykSearch {
             return 'n';
         }
         if (f.CLSD != ' ' &&
-            classification_fails(s.header().field(1, 23, 4), values_.data_codes.data(), 4)) {
+            classification_fails(formats::get_field(s.header(), hf::wyk04::kDataClassCodes),
+                                 values_.data_codes.data(), 4)) {
             return 'n';
         }
         if (f.CLSM != ' ' &&
-            classification_fails(s.header().field(1, 27, 3), values_.meta_codes.data(), 3)) {
+            classification_fails(formats::get_field(s.header(), hf::wyk04::kMetaClassCodes),
+                                 values_.meta_codes.data(), 3)) {
             return 'n';
         }
         if (f.YEAR != ' ' && years_fail(s)) return 'n';
@@ -387,14 +393,14 @@ class HydWykSearch {
         }
         if (f.POLY != ' ' && polygon_fails(s)) return 'n';
         if (maintainer_tests_fail(s)) return 'n';
-        if (used_length(z00_asked_) > 0) {
-            const std::string value = s.header().field(8, 52, 6);
-            const bool blank = used_length(value) == 0;
+        if (!formats::trim_right(z00_asked_).empty()) {
+            const std::string value = formats::get_field(s.header(), hf::wyk04::kZ00Value);
+            const bool blank = formats::trim_right(value).empty();
             if (z00_asked_ == "Blank    ") {
                 if (!blank) return 'n';
             } else if (z00_asked_ == "Not-Blank") {
                 if (blank) return 'n';
-            } else if (fixed(value, 9) != z00_asked_) {
+            } else if (formats::format_a(value, 9) != z00_asked_) {
                 return 'n';
             }
         }
@@ -406,8 +412,8 @@ class HydWykSearch {
     static bool classification_fails(const std::string& survey_codes, const std::string* wanted,
                                      size_t n) {
         for (size_t i = 0; i < n; ++i) {
-            const std::string text = fixed(wanted[i], 12);
-            if (text == fixed("*", 12)) continue;
+            const std::string text = formats::format_a(wanted[i], 12);
+            if (text == formats::format_a("*", 12)) continue;
             const char code = survey_codes[i] == ' ' ? '-' : survey_codes[i];
             if (text.find(code) == std::string::npos) return true;
         }
@@ -498,7 +504,7 @@ class HydWykSearch {
                 counts[0] = value(8) + value(10);
                 voldir = inventory_->read_voldir2(s.loc);
                 if (!voldir.empty() && voldir[0] == 'A') {
-                    voldir = fixed("EZ0" + voldir.substr(1, 1), 4);
+                    voldir = formats::format_a("EZ0" + voldir.substr(1, 1), 4);
                 }
             }
         }
@@ -530,7 +536,8 @@ class HydWykSearch {
             line.location = s.loc;
             line.count = static_cast<int32_t>(counts[0]);
             line.distribution = wyk_ ? one_char(h.line(1)[25]) : " ";
-            line.voldir = used_length(voldir) == 0 ? std::string(formats::mgn::kNoVoldir) : voldir;
+            line.voldir =
+                formats::trim_right(voldir).empty() ? std::string(formats::mgn::kNoVoldir) : voldir;
             line.north_cdeg = b.north_cdeg;
             line.south_cdeg = b.south_cdeg;
             line.west_cdeg = b.west_cdeg;
@@ -539,10 +546,11 @@ class HydWykSearch {
             line.max_depth = nav.max_depth;
             line.datum_shift_1 = s.extent().datum_shift_lat;
             line.datum_shift_2 = s.extent().datum_shift_lon;
-            line.datum = h.field(7, 1, 5);
+            line.datum = formats::get_field(h, hf::hyd93::kRecordsDatumCode);
             line.data_kind = wyk_ ? one_char(h.line(1)[22]) : one_char(s.data_kind);
             line.platform = wyk_ ? name : s.platform();
-            line.vertical_datum = wyk_ ? h.field(8, 1, 6) : h.field(8, 1, 2) + "    ";
+            line.vertical_datum = wyk_ ? formats::get_field(h, hf::wyk04::kSoundingDatum)
+                                       : formats::get_field(h, hf::hyd93::kVerticalDatum) + "    ";
             line.scale = s.scales(wyk_).first;
             line.date_added = s.add_date;
             write_results(ti_, [&] { mgn_->write_survey(line); });
@@ -565,11 +573,11 @@ class HydWykSearch {
         auto put = [&](const std::string& line) { aux_ << line << "\r\n"; };
         put(format_a(s.survey_id, 8));
         put(format_a(s.number, 8));
-        put(wyk_ ? h.field(2, 19, 21) : s.platform());
+        put(wyk_ ? formats::get_field(h, hf::wyk04::kPlatform) : s.platform());
         put(h.field(1, 40, 39));
         put(format_i(s.box().first_year, 4));
         put(format_i(s.box().last_year, 4));
-        put(h.field(3, 67, 12));
+        put(formats::get_field(h, hf::hyd93::kScaleText));
         put(h.field(6, 1, 78));
         for (const hyd::INV_NAV_RECORD& point : inventory_->read_navigation(s.loc)) {
             put(format_f(point.lat_e4deg / 10000.0, 8, 4) + " " +
@@ -612,7 +620,7 @@ class HydWykSearch {
             if (args_.debug && args_.diagnostics_to_file) {
                 message += "\r\nDiagnostics in file:" + args_.key() + ".chk";
             }
-            message = std::string(used(message));
+            message = std::string(formats::trim_right(message));
         } else {
             message = format_a(format_f(mb.ascii_mb, 6, 1) + " MB needed for standard HYD93\r\n" +
                                    format_f(mb.binary_mb, 6, 1) + " MB needed for binary HYD93",

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "search_workers/search_args.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok {
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "formats/fields.h"
-#include "worker_common/fixed_text.h"
 
 namespace tamvok {
+
+namespace hf = formats::header_fields;
 
 namespace {
 
@@ -82,15 +83,15 @@ char PARAMAT(char result, char para_flag, std::string_view type, const Parameter
 
 char IDENMAT(std::string_view id_in, char flag, const std::vector<std::string>& list,
              DatabaseKind kind) {
-    const std::string id = fixed(id_in, 8);
+    const std::string id = formats::format_a(id_in, 8);
     const bool include = flag == '+';
     for (const std::string& entry_in : list) {
-        const std::string entry = fixed(entry_in, 8);
+        const std::string entry = formats::format_a(entry_in, 8);
         if (kind == DatabaseKind::kWyk) {
             const int first = id.compare(0, 2, entry, 0, 2);
             if (first < 0) return include ? 'S' : 'y';
             if (first > 0) continue;
-            if (used_length(entry) <= 2) return include ? 'y' : 'n';
+            if (formats::trim_right(entry).size() <= 2) return include ? 'y' : 'n';
         }
         const int whole = id.compare(entry);
         if (whole < 0) return include ? 'n' : 'y';
@@ -102,11 +103,11 @@ char IDENMAT(std::string_view id_in, char flag, const std::vector<std::string>& 
 
 char SURVMAT(std::string_view survey_id, char flag, const std::vector<std::string>& list,
              bool hydzuv) {
-    const std::string id = fixed(survey_id, 8);
+    const std::string id = formats::format_a(survey_id, 8);
     const bool include = flag == '+';
     for (const std::string& entry_in : list) {
-        const std::string entry = fixed(entry_in, 8);
-        const bool equal = entry == id || (hydzuv && used_length(entry) == 6 &&
+        const std::string entry = formats::format_a(entry_in, 8);
+        const bool equal = entry == id || (hydzuv && formats::trim_right(entry).size() == 6 &&
                                            id.compare(0, 6, entry, 0, 6) == 0);
         if (equal) return include ? 'y' : flag == '-' ? 'n' : ' ';
         if (entry > id) return include ? 'n' : 'y';
@@ -115,19 +116,19 @@ char SURVMAT(std::string_view survey_id, char flag, const std::vector<std::strin
 }
 
 char CNTRYMAT(std::string_view field, char flag, const std::vector<std::string>& countries) {
-    const std::string code = fixed(field, 2);
+    const std::string code = formats::format_a(field, 2);
     const bool include = flag == '+';
     for (const std::string& country : countries) {
-        if (fixed(country, 2) == code) return include ? 'y' : 'n';
+        if (formats::format_a(country, 2) == code) return include ? 'y' : 'n';
     }
     return include ? 'n' : 'y';
 }
 
 char SOURCEMAT(std::string_view source_in, char flag, const std::vector<std::string>& sources) {
-    const std::string source = fixed(source_in, 24);
+    const std::string source = formats::format_a(source_in, 24);
     const bool include = flag == '+';
     for (const std::string& entry_in : sources) {
-        const std::string entry = fixed(entry_in, 24);
+        const std::string entry = formats::format_a(entry_in, 24);
         if (entry > source) return include ? 'S' : 'y';
         if (entry == source) return include ? 'y' : 'n';
     }
@@ -140,22 +141,23 @@ std::string headmat_field(std::string_view kind, const formats::HEADER_RECORD_SE
     if (kind == "PROJ") {
         switch (database) {
             case DatabaseKind::kTrackline:
-                text = header.field(3, 1, 58);
+                text = formats::get_field(header, hf::mgd77::kProject);
                 break;
             case DatabaseKind::kAro88:
-                text = header.field(3, 1, 78);
+                text = formats::get_field(header, hf::aro88::kProject);
                 break;
             case DatabaseKind::kHydrographic:
-                text = header.field(3, 1, 29);
+                text = formats::get_field(header, hf::hyd93::kProject);
                 break;
             case DatabaseKind::kWyk:
-                text = header.field(5, 15, 52);
+                text = formats::get_field(header, hf::wyk04::kProject);
                 break;
         }
     } else {
-        text = database == DatabaseKind::kWyk ? header.field(2, 37, 35) : header.field(2, 19, 21);
+        text = database == DatabaseKind::kWyk ? formats::get_field(header, hf::wyk04::kPlatformName)
+                                              : formats::get_field(header, hf::mgd77::kPlatform);
     }
-    return fixed(text, 78);
+    return formats::format_a(text, 78);
 }
 
 char HEADMAT(std::string_view kind, const std::vector<std::string>& words, char flag,
@@ -163,14 +165,14 @@ char HEADMAT(std::string_view kind, const std::vector<std::string>& words, char 
     const std::string text = headmat_field(kind, header, database);
     const bool include = flag == '+';
     if (kind == "PROJ" && database == DatabaseKind::kWyk && !words.empty()) {
-        const std::string_view first = used(words.front());
-        const bool blank_start = used_length(std::string_view(text).substr(0, 8)) == 0;
+        const std::string_view first = formats::trim_right(words.front());
+        const bool blank_start = formats::trim_right(std::string_view(text).substr(0, 8)).empty();
         if (first == "*" && !blank_start) return 'y';
         if (first == "-" && blank_start) return 'y';
     }
-    const std::string_view body = used(text);
+    const std::string_view body = formats::trim_right(text);
     for (const std::string& word_in : words) {
-        const std::string_view word = used(std::string_view(word_in).substr(0, 12));
+        const std::string_view word = formats::trim_right(std::string_view(word_in).substr(0, 12));
         if (word.empty()) continue;
         for (size_t i = 0; i + word.size() <= body.size(); ++i) {
             if (equal_nocase(body.substr(i, word.size()), word)) return include ? 'y' : 'n';

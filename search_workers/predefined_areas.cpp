@@ -5,7 +5,6 @@
 
 #include "formats/fields.h"
 #include "formats/format_error.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/strings.h"
 
 namespace tamvok {

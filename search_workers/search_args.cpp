@@ -3,10 +3,11 @@
 #include <system_error>
 
 #include "formats/binary.h"
+#include "formats/command_lines.h"
+#include "formats/fields.h"
 #include "formats/format_error.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 
 namespace tamvok {
@@ -26,7 +27,7 @@ std::string folder_argument(TamvokInterface& ti, int32_t position) {
     std::string value(kFolderRoom, ' ');
     int16_t length = 0;
     ti.GETTHEMARGS(position, "", value, length);
-    return platform::folder_with_slash(used(value));
+    return formats::folder_argument(value);
 }
 
 bool kind_fits_worker(DatabaseKind kind, SearchWorker worker) {
@@ -47,7 +48,7 @@ bool has_version(const std::string& inifile) {
     int16_t length = 0;
     try {
         return GET_INI_STRING(inifile, "General", "VERSION", " ", value, length);
-    } catch (const FieldTooLong&) {
+    } catch (const formats::FieldTooLong&) {
         return true;
     }
 }
@@ -79,10 +80,10 @@ bool is_valid_database_id(std::string_view id) {
 }
 
 std::string SearchArgs::key() const {
-    return std::string(used(SearchKey));
+    return std::string(formats::trim_right(SearchKey));
 }
 std::string SearchArgs::database() const {
-    return std::string(used(DataBase));
+    return std::string(formats::trim_right(DataBase));
 }
 
 fs::path SearchArgs::work_file(std::string_view extension) const {

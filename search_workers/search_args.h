@@ -21,7 +21,7 @@
 #include "formats/header_set.h"
 #include "formats/lookup_lists.h"
 #include "search_workers/search_listings.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok {
 

@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "formats/fields.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 
 namespace tamvok {
@@ -61,7 +60,7 @@ void read_help_folder(const SearchArgs& args, HelpPages& help) {
     int16_t length = 0;
     try {
         GET_INI_STRING(args.ini_path, "Path", "HELP", " ", help.path_help, length);
-    } catch (const FieldTooLong&) {
+    } catch (const formats::FieldTooLong&) {
         help.path_help = std::string(96, ' ');
     }
 }
@@ -76,7 +75,8 @@ bool MaintainerQuestions::ask(std::string_view question, std::string_view title,
 
 std::string MaintainerQuestions::read_answer(std::string_view prompt, size_t width) {
     std::optional<std::string> line = ti_.window().prompt(prompt);
-    return fixed(line ? std::string_view(*line).substr(0, width) : std::string_view(), width);
+    return formats::format_a(line ? std::string_view(*line).substr(0, width) : std::string_view(),
+                             width);
 }
 
 void MaintainerQuestions::auxiliary_file(const SearchArgs& args, std::ofstream& aux) {
@@ -95,10 +95,10 @@ void MaintainerQuestions::auxiliary_file(const SearchArgs& args, std::ofstream& 
 // Tests ----------------------------------------------------------------------------------------
 
 bool voldir_fails(std::string_view asked, std::string_view voldir) {
-    if (used_length(asked) == 0) return false;
-    const std::string padded = fixed(voldir, 4);
-    const std::string wanted = fixed(asked, 4);
-    const size_t n = used_length(std::string_view(wanted).substr(2, 2)) == 0 ? 2 : 4;
+    if (formats::trim_right(asked).empty()) return false;
+    const std::string padded = formats::format_a(voldir, 4);
+    const std::string wanted = formats::format_a(asked, 4);
+    const size_t n = formats::trim_right(std::string_view(wanted).substr(2, 2)).empty() ? 2 : 4;
     return padded.compare(0, n, wanted, 0, n) != 0;
 }
 

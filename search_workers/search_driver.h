@@ -15,13 +15,13 @@
 
 #include "formats/format_error.h"
 #include "formats/search_results.h"
+#include "numerics/area_geometry.h"
 #include "search_workers/criteria_reader.h"
 #include "search_workers/matchers.h"
 #include "search_workers/predefined_areas.h"
 #include "search_workers/search_args.h"
-#include "search_workers/tamvok_interface.h"
-#include "worker_common/area_geometry.h"
 #include "worker_common/startup_menus.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok {
 

@@ -6,7 +6,6 @@
 
 #include "formats/fields.h"
 #include "formats/format_error.h"
-#include "worker_common/fixed_text.h"
 
 namespace tamvok {
 

@@ -17,9 +17,9 @@
 #include "formats/criteria.h"
 #include "formats/hyd_inventory.h"
 #include "formats/search_results.h"
+#include "numerics/area_geometry.h"
 #include "search_workers/search_listings.h"
-#include "search_workers/tamvok_interface.h"
-#include "worker_common/area_geometry.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok {
 

@@ -5,11 +5,11 @@
 
 #include "formats/fields.h"
 #include "formats/format_error.h"
-#include "worker_common/fixed_text.h"
 
 namespace tamvok {
 
 namespace trk = formats::trk;
+namespace mgd77 = formats::header_fields::mgd77;
 using formats::format_a;
 using formats::format_f;
 using formats::format_i;
@@ -186,16 +186,20 @@ int adjusted_east(int west_deg, int east_deg) {
 
 std::vector<std::string> aux_head_lines(RecsSurvey& s) {
     formats::HEADER_RECORD_SET& h = s.header;
-    h.set_field(1, 40, 39, s.institution);
-    if (used_length(h.field(4, 1, 8)) == 0) {
-        h.set_field(4, 1, 8, format_i(s.limits.first_year, 4));
+    formats::set_field(h, mgd77::kInstitution, s.institution);
+    if (formats::trim_right(formats::get_field(h, mgd77::kDepartureDate)).empty()) {
+        formats::set_field(h, mgd77::kDepartureDate, format_i(s.limits.first_year, 4));
     }
-    if (used_length(h.field(4, 41, 8)) == 0) {
-        h.set_field(4, 41, 8, format_i(s.limits.last_year, 4));
+    if (formats::trim_right(formats::get_field(h, mgd77::kArrivalDate)).empty()) {
+        formats::set_field(h, mgd77::kArrivalDate, format_i(s.limits.last_year, 4));
     }
-    return {format_a(s.survey_id, 8), format_a(s.vask, 8), h.field(2, 19, 21), h.field(1, 40, 39),
-            h.field(2, 47, 32),       h.field(4, 1, 8),    h.field(4, 9, 32),  h.field(4, 41, 8),
-            h.field(4, 49, 30),       h.field(5, 1, 40),   h.field(5, 41, 38), h.field(6, 1, 40)};
+    auto field = [&h](formats::HeaderField f) { return formats::get_field(h, f); };
+    return {format_a(s.survey_id, 8),      format_a(s.vask, 8),
+            field(mgd77::kPlatform),       field(mgd77::kInstitution),
+            field(mgd77::kChiefScientist), field(mgd77::kDepartureDate),
+            field(mgd77::kDeparturePort),  field(mgd77::kArrivalDate),
+            field(mgd77::kArrivalPort),    field(mgd77::kNavigationInstruments),
+            field(mgd77::kGeodeticDatum),  field(mgd77::kBathymetryInstruments)};
 }
 
 RecsOutcome RECS(const RecsSearch& search, RecsSurvey& s, const NavPoints& nav, SearchArea& area,
@@ -242,8 +246,9 @@ RecsOutcome RECS(const RecsSearch& search, RecsSurvey& s, const NavPoints& nav, 
 
     if (r.first_record < 1) r.first_record = 1;
     if (r.last_record == 0) r.last_record = s.record_counts[0];
-    const std::string voldir =
-        used_length(s.voldir) == 0 ? std::string(formats::mgn::kNoVoldir) : format_a(s.voldir, 4);
+    const std::string voldir = formats::trim_right(s.voldir).empty()
+                                   ? std::string(formats::mgn::kNoVoldir)
+                                   : format_a(s.voldir, 4);
     const trk::EntryLimits& lim = s.limits;
     r.east_deg = adjusted_east(lim.west_deg, lim.east_deg);
 
@@ -261,7 +266,7 @@ RecsOutcome RECS(const RecsSearch& search, RecsSurvey& s, const NavPoints& nav, 
         line.record_mask = s.record_mask;
         for (size_t k = 0; k < kSlots; ++k) line.parameters[k] = r.pp[k];
         line.source = s.institution;
-        line.platform = s.header.field(2, 19, 21);
+        line.platform = formats::get_field(s.header, mgd77::kPlatform);
         line.north_deg = lim.north_deg;
         line.south_deg = lim.south_deg;
         line.west_deg = lim.west_deg;

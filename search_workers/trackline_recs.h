@@ -21,10 +21,10 @@
 #include "formats/header_set.h"
 #include "formats/search_results.h"
 #include "formats/trk_inventory.h"
+#include "numerics/area_geometry.h"
 #include "search_workers/matchers.h"
 #include "search_workers/search_args.h"
 #include "search_workers/search_polygons.h"
-#include "worker_common/area_geometry.h"
 
 namespace tamvok {
 

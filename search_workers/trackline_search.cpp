@@ -19,7 +19,6 @@
 #include "search_workers/search_polygons.h"
 #include "search_workers/trackline_listings.h"
 #include "search_workers/trackline_recs.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/startup_menus.h"
 
 namespace tamvok {
@@ -94,7 +93,7 @@ class TracklineSearch {
     // Start ------------------------------------------------------------------------------
 
     void start() {
-        help_.help_page = fixed(kHelpSearch, 24);
+        help_.help_page = formats::format_a(kHelpSearch, 24);
         INITIALSETTINGS(ti_.window(), help_);
         ti_.TITLE_BOX(kTsearchTitle, kTsearchHeading, "SEARCH");
         today_ = GET_ARGS(ti_, SearchWorker::kTsearch, args_);
@@ -110,7 +109,8 @@ class TracklineSearch {
             diagnostic(ti_, "ini pathfile=" + args_.ini_path);
         }
         read_help_folder(args_, help_);
-        if (args_.debug) diagnostic(ti_, "Help path=" + std::string(used(help_.path_help)));
+        if (args_.debug)
+            diagnostic(ti_, "Help path=" + std::string(formats::trim_right(help_.path_help)));
 
         OPENEM(ti_, args_, files_);
         open_inventory();
@@ -246,8 +246,8 @@ class TracklineSearch {
     }
 
     bool mask_fails(Survey& s) {
-        if (used_length(mask_asked_) == 0) return false;
-        const std::string mask = fixed(s.record_mask(), 20);
+        if (formats::trim_right(mask_asked_).empty()) return false;
+        const std::string mask = formats::format_a(s.record_mask(), 20);
         for (size_t k = 0; k < 20; ++k) {
             if (mask_asked_[k] == '+' && mask[k] != '1') return true;
             if (mask_asked_[k] == '-' && mask[k] == '1') return true;
@@ -392,7 +392,7 @@ char aro_source_match(std::string_view vask, char flag, const std::vector<std::s
     if (flag != '+' && flag != '-') return ' ';
     bool found = false;
     for (const std::string& code : codes) {
-        const std::string_view wanted = used(code);
+        const std::string_view wanted = formats::trim_right(code);
         if (!wanted.empty() && vask.substr(0, wanted.size()) == wanted) {
             found = true;
             break;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "search_workers/search_args.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 namespace tamvok {
 

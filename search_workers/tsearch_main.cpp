@@ -1,6 +1,6 @@
 // tsearch: the search worker of the trackline and ARO88 databases.
-#include "search_workers/tamvok_interface.h"
 #include "search_workers/trackline_search.h"
+#include "worker_common/tamvok_interface.h"
 
 int main(int argc, char** argv) {
     return tamvok::run_worker(

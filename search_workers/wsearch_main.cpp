@@ -1,6 +1,6 @@
 // wsearch: the search worker of the Wyk databases.
 #include "search_workers/hyd_wyk_search.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 int main(int argc, char** argv) {
     return tamvok::run_worker(argc, argv, [](tamvok::TamvokInterface& ti) {

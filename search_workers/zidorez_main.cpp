@@ -1,6 +1,6 @@
 // zidorez: the search worker of the hydrographic databases.
 #include "search_workers/hyd_wyk_search.h"
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 int main(int argc, char** argv) {
     return tamvok::run_worker(argc, argv, [](tamvok::TamvokInterface& ti) {

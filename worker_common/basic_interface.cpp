@@ -1,15 +1,16 @@
 #include "worker_common/basic_interface.h"
 
+#include "formats/fields.h"
 #include "platform/profile.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 
 namespace tamvok {
 
 void BasicInterface::TITLE_BOX(const std::string& title, const std::string& short_title_in) {
-    short_title = fixed(short_title_in, 48);
-    console_.set_end_texts(std::string(used(short_title)) + " Ended!\r\n\r\nProgram Status=",
-                           "\r\n\r\nClose Program Window Now?");
+    short_title = formats::format_a(short_title_in, 48);
+    console_.set_end_texts(
+        std::string(formats::trim_right(short_title)) + " Ended!\r\n\r\nProgram Status=",
+        "\r\n\r\nClose Program Window Now?");
 
     bool found = false;
     for (const auto& candidate : platform::ini_search_list(platform::ProgramKind::kUtility)) {
@@ -19,13 +20,14 @@ void BasicInterface::TITLE_BOX(const std::string& title, const std::string& shor
         int16_t length = 0;
         try {
             if (GET_INI_STRING(candidate.string(), "General", "VERSION", "5.0", value, length)) {
-                assign_checked(ini_path, candidate.string(), "The initialisation file's path");
-                ini_path_length = static_cast<int16_t>(used_length(ini_path));
-                version = fixed(value, 6);
+                formats::assign_checked(ini_path, candidate.string(),
+                                        "The initialisation file's path");
+                ini_path_length = static_cast<int16_t>(formats::trim_right(ini_path).size());
+                version = formats::format_a(value, 6);
                 found = true;
                 break;
             }
-        } catch (const FieldTooLong&) {
+        } catch (const formats::FieldTooLong&) {
             // A path too long for its field is not a usable initialisation file.
         }
     }
@@ -40,9 +42,10 @@ void BasicInterface::TITLE_BOX(const std::string& title, const std::string& shor
         throw ProgramStop{1};
     }
 
-    about_text = fixed(std::string(used(title)) + " Ver. " + version, 81);
-    console_.set_about_text(used(about_text));
-    console_.open_window(used(short_title));
+    about_text =
+        formats::format_a(std::string(formats::trim_right(title)) + " Ver. " + version, 81);
+    console_.set_about_text(formats::trim_right(about_text));
+    console_.open_window(formats::trim_right(short_title));
 }
 
 }  // namespace tamvok

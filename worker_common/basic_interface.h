@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "worker_common/program_stop.h"
 
 namespace tamvok {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formats/fields.h"
 #include "platform/paths.h"
-#include "worker_common/fixed_text.h"
 
 namespace tamvok {
 
@@ -18,28 +18,31 @@ bool run_dialog(DialogKind kind, platform::Console& console, std::string& folder
                 std::string& file, const std::string& description, std::string& ext,
                 const std::string& title, int32_t flags, const std::string& filter) {
     if (filter.empty()) {
-        if (kind == DialogKind::kOpen && used_length(ext) == 0) ext = fixed(".*", ext.size());
-        if (used(ext).empty() || used(ext).front() != '.') {
+        if (kind == DialogKind::kOpen && formats::trim_right(ext).empty())
+            ext = formats::format_a(".*", ext.size());
+        if (formats::trim_right(ext).empty() || formats::trim_right(ext).front() != '.') {
             console.write_line("ERROR in common dialog extension");
         }
     }
     if (flags == 0) flags = kind == DialogKind::kOpen ? kOpenFileDefaultFlags : kSaveAsDefaultFlags;
 
-    std::string heading(used(title));
+    std::string heading(formats::trim_right(title));
     if (heading.empty()) heading = kind == DialogKind::kOpen ? "Open" : "Save As";
-    std::string start(used(folder));
+    std::string start(formats::trim_right(folder));
     console.write_line("");
     console.write_line(heading);
     if (filter.empty()) {
-        console.write_line("  Files: " + std::string(used(description)) + "  *" + std::string(used(ext)));
+        console.write_line("  Files: " + std::string(formats::trim_right(description)) + "  *" +
+                           std::string(formats::trim_right(ext)));
     }
     if (!start.empty()) console.write_line("  Folder: " + start);
-    if (used_length(file) > 0) console.write_line("  File name: " + std::string(used(file)));
+    if (!formats::trim_right(file).empty())
+        console.write_line("  File name: " + std::string(formats::trim_right(file)));
 
     while (true) {
         std::optional<std::string> answer = console.prompt("Path of the file (empty line cancels): ");
         if (!answer) return false;
-        std::string typed(used(*answer));
+        std::string typed(formats::trim_right(*answer));
         size_t first = typed.find_first_not_of(' ');
         if (first == std::string::npos) return false;
         typed = typed.substr(first);
@@ -75,13 +78,13 @@ bool run_dialog(DialogKind kind, platform::Console& console, std::string& folder
             console.write_line("The path is too long for this program: " + chosen.string());
             continue;
         }
-        folder = fixed(chosen_folder, folder.size());
-        file = fixed(name, file.size());
+        folder = formats::format_a(chosen_folder, folder.size());
+        file = formats::format_a(name, file.size());
         size_t dot = name.rfind('.');
         if (dot != std::string::npos && dot + 1 < name.size()) {
             std::string_view extension = std::string_view(name).substr(dot);
             size_t width = kind == DialogKind::kOpen ? std::min<size_t>(4, ext.size()) : ext.size();
-            ext = fixed(extension.substr(0, width), ext.size());
+            ext = formats::format_a(extension.substr(0, width), ext.size());
         }
         return true;
     }

@@ -17,7 +17,7 @@ inline constexpr const char* kIniFailed = "iniFAILed";
 // True when the key was found: value := the entry's text, blank-padded to value's width.
 // False when the file, section or key is missing: value := default_value.
 // length := the used length of value. An entry (or default) longer than value's width
-// throws FieldTooLong; nothing is ever cut.
+// throws formats::FieldTooLong; nothing is ever cut.
 bool GET_INI_STRING(const std::string& inifile, const std::string& section,
                     const std::string& key, const std::string& default_value, std::string& value,
                     int16_t& length);

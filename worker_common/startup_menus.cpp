@@ -1,7 +1,7 @@
 #include "worker_common/startup_menus.h"
 
+#include "formats/fields.h"
 #include "platform/paths.h"
-#include "worker_common/fixed_text.h"
 
 namespace tamvok {
 
@@ -32,10 +32,10 @@ bool INITIALSETTINGS(platform::Console& console, const HelpPages& help) {
 }
 
 std::filesystem::path help_page_path(const HelpPages& help, std::string_view page) {
-    std::string_view folder = used(help.path_help);
+    std::string_view folder = formats::trim_right(help.path_help);
     size_t first = folder.find_first_not_of(' ');
     folder = first == std::string_view::npos ? std::string_view{} : folder.substr(first);
-    return platform::join(folder, used(page));
+    return platform::join(folder, formats::trim_right(page));
 }
 
 void MYHELP(platform::Console& console, const HelpPages& help) {

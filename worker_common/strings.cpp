@@ -1,19 +1,19 @@
 #include "worker_common/strings.h"
 
+#include "formats/fields.h"
 #include "platform/paths.h"
-#include "worker_common/fixed_text.h"
 
 namespace tamvok {
 
 void UPPERCASE(std::string& text) {
-    size_t n = used_length(text);
+    size_t n = formats::trim_right(text).size();
     for (size_t i = 0; i < n; ++i) {
         if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
     }
 }
 
 void LOWERCASE(std::string& text) {
-    size_t n = used_length(text);
+    size_t n = formats::trim_right(text).size();
     for (size_t i = 0; i < n; ++i) {
         if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
     }
@@ -30,7 +30,7 @@ void TRIM_A_STRING(std::string& text, int16_t& newlen) {
     std::string work(kWork, ' ');
     size_t j = 0;  // next free position of the work field, 0-based
     bool after_word = false;
-    size_t n = used_length(text);
+    size_t n = formats::trim_right(text).size();
     for (size_t i = 0; i < n && j < kWork; ++i) {
         if (text[i] != ' ') {
             work[j] = text[i];
@@ -42,11 +42,11 @@ void TRIM_A_STRING(std::string& text, int16_t& newlen) {
             after_word = false;
         }
     }
-    text = fixed(work, text.size());
+    text = formats::format_a(work, text.size());
 }
 
 void SUBSTITUTE_CHAR(std::string& text, char old_char, char new_char) {
-    size_t n = used_length(text);
+    size_t n = formats::trim_right(text).size();
     for (size_t i = 0; i < n; ++i) {
         if (text[i] == old_char) text[i] = new_char;
     }
@@ -54,12 +54,12 @@ void SUBSTITUTE_CHAR(std::string& text, char old_char, char new_char) {
 
 void GET_FILE_PARTS(const std::string& path, std::string& folder, std::string& name,
                     std::string& ext) {
-    std::string_view work = used(path);
+    std::string_view work = formats::trim_right(path);
     std::string_view folder_part;
     size_t slash = work.rfind(platform::kSeparator);
     if (slash != std::string_view::npos) {
         folder_part = work.substr(0, slash + 1);
-        work = used(work.substr(slash + 1));
+        work = formats::trim_right(work.substr(slash + 1));
     }
     std::string_view name_part = work;
     std::string_view ext_part;
@@ -71,9 +71,9 @@ void GET_FILE_PARTS(const std::string& path, std::string& folder, std::string& n
         name_part = work.substr(0, dot);
         ext_part = work.substr(dot);
     }
-    assign_checked(folder, folder_part, "Folder");
-    assign_checked(name, name_part, "File name");
-    assign_checked(ext, ext_part, "Extension");
+    formats::assign_checked(folder, folder_part, "Folder");
+    formats::assign_checked(name, name_part, "File name");
+    formats::assign_checked(ext, ext_part, "Extension");
 }
 
 }  // namespace tamvok

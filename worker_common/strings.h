@@ -21,7 +21,7 @@ void TRIM_A_STRING(std::string& text, int16_t& newlen);
 void SUBSTITUTE_CHAR(std::string& text, char old_char, char new_char);
 // Splits a path at its last "/" and last dot into folder (with its "/"), name and
 // extension (with its dot). The outputs keep their widths; a part that does not fit its
-// field throws FieldTooLong.
+// field throws formats::FieldTooLong.
 void GET_FILE_PARTS(const std::string& path, std::string& folder, std::string& name,
                     std::string& ext);
 

@@ -7,8 +7,8 @@
 #include <exception>
 #include <limits>
 
+#include "formats/fields.h"
 #include "formats/format_error.h"
-#include "worker_common/fixed_text.h"
 
 namespace tamvok::utilities {
 

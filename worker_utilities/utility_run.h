@@ -16,6 +16,7 @@
 
 #include "formats/output_file.h"
 #include "platform/console.h"
+#include "worker_common/program_stop.h"
 
 namespace tamvok::utilities {
 

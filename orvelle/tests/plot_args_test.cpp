@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 

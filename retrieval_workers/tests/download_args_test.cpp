@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "formats/fields.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 
@@ -350,7 +350,7 @@ TEST(DownloadArgsModel, ForeignDatabaseRefused) {
     std::ostringstream out;
     platform::Console console(in, out);
     TamvokInterface ti(args, console);
-    ti.completion_name = fixed("DOWNLOAD.FIN", 12);
+    ti.completion_name = formats::format_a("DOWNLOAD.FIN", 12);
     DownloadState state;
     EXPECT_THROW(DOWNLOAD_SUBS::GET_ARGS(ti, state, RetrievalWorker::kFerrow), ProgramStop);
     EXPECT_EQ(

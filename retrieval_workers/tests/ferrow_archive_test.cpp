@@ -10,8 +10,8 @@
 #include <numeric>
 
 #include "formats/nadcon_grid.h"
+#include "numerics/tests/proj_shift.h"
 #include "retrieval_workers/tests/ferrow_test_support.h"
-#include "retrieval_workers/tests/proj_shift.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "formats/hyd93_output.h"
 #include "formats/nadcon_grid.h"
 #include "formats/xyz_output.h"
+#include "numerics/tests/nadcon_test_grids.h"
 #include "retrieval_workers/ferrow.h"
-#include "retrieval_workers/tests/nadcon_test_grids.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "formats/nadcon_grid.h"
 #include "formats/volume_marker.h"
+#include "numerics/tests/nadcon_test_grids.h"
 #include "retrieval_workers/tests/ferrow_test_support.h"
-#include "retrieval_workers/tests/nadcon_test_grids.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "formats/fields.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 

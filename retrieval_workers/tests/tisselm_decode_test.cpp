@@ -10,7 +10,7 @@
 #include "formats/c77_survey.h"
 #include "formats/fields.h"
 #include "formats/output_file.h"
-#include "retrieval_workers/carter.h"
+#include "numerics/carter.h"
 #include "retrieval_workers/tests/tisselm_test_support.h"
 #include "retrieval_workers/tisselm.h"
 

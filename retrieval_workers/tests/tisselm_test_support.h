@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "retrieval_workers/tests/gmt_carter.h"
+#include "numerics/tests/gmt_carter.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
 
 namespace tamvok::retrieval::tisselm_testing {

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/fields.h"
 #include "formats/search_results.h"
 #include "formats/volume_marker.h"
 #include "platform/profile.h"
 #include "platform/volume_roots.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ class VolumeLocation : public ::testing::Test {
         std::ostringstream out;
         platform::Console console(in, out);
         TamvokInterface ti({}, console);
-        ti.completion_name = fixed("DOWNLOAD.FIN", 12);
+        ti.completion_name = formats::format_a("DOWNLOAD.FIN", 12);
         ti.search_folder = state_.search_folder;
         bool done = true;
         try {

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "formats/criteria.h"
+#include "formats/fields.h"
 #include "formats/search_results.h"
 #include "platform/tests/test_files.h"
 #include "search_workers/tests/search_e2e.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ using formats::CriteriaGroup;
 // INPUT_CRITERIA in-process, on a criteria file given as lines.
 struct Reading {
     Reading(std::string_view database, std::string_view key) {
-        args.DataBase = fixed(database, 6);
-        args.SearchKey = fixed(key, 8);
+        args.DataBase = formats::format_a(database, 6);
+        args.SearchKey = formats::format_a(key, 8);
         args.kind = database_kind(database).value();
         args.PathWork = dir.string() + "/";
         files.criteria_path = dir / "test.cri";
@@ -93,7 +93,7 @@ TEST(CriteriaReader, DefaultsOfAMinimalFile) {
         EXPECT_EQ(r.values.last_year, 9999);
         EXPECT_EQ(r.values.first_date, 0);
         EXPECT_EQ(r.values.last_date, 99999999);
-        EXPECT_EQ(r.values.title, fixed("A title", 24));
+        EXPECT_EQ(r.values.title, formats::format_a("A title", 24));
         EXPECT_FALSE(r.state.maintainer);
     }
 }

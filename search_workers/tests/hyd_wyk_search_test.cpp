@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "formats/criteria.h"
+#include "formats/fields.h"
 #include "formats/search_results.h"
 #include "search_workers/tests/search_e2e.h"
 #include "search_workers/tests/search_fixtures.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 

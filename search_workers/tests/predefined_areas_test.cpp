@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "formats/area_files.h"
+#include "formats/fields.h"
 #include "search_workers/tests/search_e2e.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class Areas : public ::testing::Test {
         inst_ = search_e2e::Installation::create("areas");
         setenv("TAMVOK_INI", inst_.ini.c_str(), 1);
         args_.DataBase = "hydtst";
-        args_.SearchKey = fixed("HYDTST02", 8);
+        args_.SearchKey = formats::format_a("HYDTST02", 8);
         args_.PathInv = inst_.inventory_arg();
         args_.PathWork = inst_.work_arg();
         args_.debug = true;
@@ -150,7 +150,7 @@ TEST_F(Areas, SetUpAreasRunFailures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         if (c.remove_arf) fs::remove(inst_.inventory / "hydtst.arf");
-        args_.SearchKey = fixed(c.key, 8);
+        args_.SearchKey = formats::format_a(c.key, 8);
         char poly = ' ';
         SearchArea search;
         AreasRun run;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/fields.h"
 #include "search_workers/tests/search_e2e.h"
 #include "search_workers/tests/search_fixtures.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST_F(GetArgs, FoldersKeysAndExtraArguments) {
         EXPECT_EQ(args.key(), "ABC");
         EXPECT_EQ(args.SearchKey, "ABC     ");
         EXPECT_EQ(args.DataBase, "hydtst");
-        EXPECT_EQ(args.OutStyle, fixed("survids", 12));
+        EXPECT_EQ(args.OutStyle, formats::format_a("survids", 12));
         EXPECT_EQ(args.ini_path, inst_.software_arg() + "tamvok_.ini");
         EXPECT_FALSE(args.debug);
     }

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "formats/fields.h"
 #include "platform/tests/test_files.h"
 #include "search_workers/tests/search_fixtures.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 

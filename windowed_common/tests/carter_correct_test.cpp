@@ -5,7 +5,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "retrieval_workers/tests/gmt_carter.h"
+#include "numerics/tests/gmt_carter.h"
 #include "windowed_common/ini_file.h"
 #include "windowed_common/testing/windowed_testing.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/fields.h"
 #include "platform/tests/test_files.h"
-#include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
 using namespace tamvok;
@@ -30,11 +30,12 @@ TEST_F(FileDialogs, OpenChoosesAnExistingFile) {
     std::istringstream in("/no/such/cdrrux.vol\n" + (folder_ / "E" / "cdrrux.vol").string() + "\n");
     std::ostringstream out;
     platform::Console console(in, out);
-    std::string folder = fixed("/work/", 96), file = fixed("cdrrux.vol", 48), ext = ".vol";
+    std::string folder = formats::format_a("/work/", 96),
+                file = formats::format_a("cdrrux.vol", 48), ext = ".vol";
     EXPECT_TRUE(OPEN_FILE_DIALOG(console, folder, file, "TAMVOK CD/DVD Id Files (*.vol)", ext,
                                  "Find the volume"));
-    EXPECT_EQ(used(folder), (folder_ / "E").string() + "/");
-    EXPECT_EQ(used(file), "cdrrux.vol");
+    EXPECT_EQ(formats::trim_right(folder), (folder_ / "E").string() + "/");
+    EXPECT_EQ(formats::trim_right(file), "cdrrux.vol");
     EXPECT_EQ(ext, ".vol");
     EXPECT_NE(out.str().find("File not found: /no/such/cdrrux.vol"), std::string::npos);
 }
@@ -43,9 +44,10 @@ TEST_F(FileDialogs, RelativeToFolderAndExtensionRules) {
     std::istringstream in("README\n");
     std::ostringstream out;
     platform::Console console(in, out);
-    std::string folder = fixed((folder_ / "E").string() + "/", 96), file(48, ' '), ext = "    ";
+    std::string folder = formats::format_a((folder_ / "E").string() + "/", 96), file(48, ' '),
+                ext = "    ";
     EXPECT_TRUE(OPEN_FILE_DIALOG(console, folder, file, "All files", ext, " "));
-    EXPECT_EQ(used(file), "README");
+    EXPECT_EQ(formats::trim_right(file), "README");
     EXPECT_EQ(ext, ".*  ");  // blank ext became ".*"; a name without extension leaves it
 }
 
@@ -54,10 +56,11 @@ TEST_F(FileDialogs, CancelAndNoInput) {
         std::istringstream in(input);
         std::ostringstream out;
         platform::Console console(in, out);
-        std::string folder = fixed("/work/", 96), file = fixed("cdrrux.vol", 48), ext = ".vol";
+        std::string folder = formats::format_a("/work/", 96),
+                    file = formats::format_a("cdrrux.vol", 48), ext = ".vol";
         EXPECT_FALSE(OPEN_FILE_DIALOG(console, folder, file, "Id Files (*.vol)", ext, "T"));
-        EXPECT_EQ(used(folder), "/work/");
-        EXPECT_EQ(used(file), "cdrrux.vol");
+        EXPECT_EQ(formats::trim_right(folder), "/work/");
+        EXPECT_EQ(formats::trim_right(file), "cdrrux.vol");
         EXPECT_EQ(ext, ".vol");
     }
 }
@@ -78,6 +81,6 @@ TEST_F(FileDialogs, SaveAsAsksBeforeReplacing) {
     platform::Console console(in, out);
     std::string folder(96, ' '), file(48, ' '), ext = ".grd      ";
     EXPECT_TRUE(SAVEAS_FILE_DIALOG(console, folder, file, "Grids", ext, "Save grid"));
-    EXPECT_EQ(used(file), "new.grd");
+    EXPECT_EQ(formats::trim_right(file), "new.grd");
     EXPECT_EQ(ext, ".grd      ");
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/fields.h"
 #include "platform/tests/test_files.h"
-#include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
 using namespace tamvok;
@@ -50,7 +50,7 @@ TEST_F(IniRoutines, GetIniString) {
         int16_t length = -5;
         EXPECT_EQ(GET_INI_STRING(ini_, c.section, c.key, "dflt", value, length), c.found) << c.key;
         if (std::string(c.key) != "LONG") {
-            EXPECT_EQ(value, fixed(c.value, c.width)) << c.key;
+            EXPECT_EQ(value, formats::format_a(c.value, c.width)) << c.key;
         }
         EXPECT_EQ(length, c.length) << c.key;
         EXPECT_EQ(value.size(), c.width);
@@ -60,15 +60,17 @@ TEST_F(IniRoutines, GetIniString) {
     int16_t length = 0;
     EXPECT_FALSE(GET_INI_STRING((folder_ / "none.ini").string(), "General", "VERSION", "5.0", value,
                                 length));
-    EXPECT_EQ(used(value), "5.0");
+    EXPECT_EQ(formats::trim_right(value), "5.0");
 }
 
 TEST_F(IniRoutines, ValueLongerThanFieldIsAnErrorNotACut) {
     std::string value(96, ' ');
     int16_t length = 0;
-    EXPECT_THROW(GET_INI_STRING(ini_, "General", "LONG", " ", value, length), FieldTooLong);
+    EXPECT_THROW(GET_INI_STRING(ini_, "General", "LONG", " ", value, length),
+                 formats::FieldTooLong);
     std::string small(2, ' ');
-    EXPECT_THROW(GET_INI_STRING(ini_, "General", "VERSION", " ", small, length), FieldTooLong);
+    EXPECT_THROW(GET_INI_STRING(ini_, "General", "VERSION", " ", small, length),
+                 formats::FieldTooLong);
 }
 
 TEST_F(IniRoutines, PutIniStringThenRead) {
@@ -76,11 +78,11 @@ TEST_F(IniRoutines, PutIniStringThenRead) {
     std::string value(64, ' ');
     int16_t length = 0;
     ASSERT_TRUE(GET_INI_STRING(ini_, "Path", "VOL_HYDRUX01", " ", value, length));
-    EXPECT_EQ(used(value), "/media/cd/");
+    EXPECT_EQ(formats::trim_right(value), "/media/cd/");
     EXPECT_EQ(length, 10);
     // Other entries are kept.
     ASSERT_TRUE(GET_INI_STRING(ini_, "Path", "HELP", " ", value, length));
-    EXPECT_EQ(used(value), "/opt/tamvok/help/");
+    EXPECT_EQ(formats::trim_right(value), "/opt/tamvok/help/");
 }
 
 TEST_F(IniRoutines, GetIniStrings) {
@@ -102,7 +104,7 @@ TEST_F(IniRoutines, GetIniStrings) {
 TEST_F(IniRoutines, CurrentDir) {
     std::string folder(4096, ' ');
     EXPECT_TRUE(GET_CURRENT_DIR(folder));
-    EXPECT_EQ(used(folder), fs::current_path().string());
+    EXPECT_EQ(formats::trim_right(folder), fs::current_path().string());
     std::string tiny(1, 'x');
     EXPECT_FALSE(GET_CURRENT_DIR(tiny));
     EXPECT_EQ(tiny, " ");

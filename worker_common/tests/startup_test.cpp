@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/fields.h"
 #include "platform/tests/test_files.h"
 #include "worker_common/basic_interface.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/startup_menus.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +59,8 @@ TEST(StartupMenus, HelpItemsOpenPagesWithoutChangingFolder) {
     std::ostringstream out;
     platform::Console console(in, out);
     HelpPages help;
-    help.path_help = fixed("/opt/tamvok/help/", 96);
-    help.help_page = fixed("help_sea.htm", 24);
+    help.path_help = formats::format_a("/opt/tamvok/help/", 96);
+    help.help_page = formats::format_a("help_sea.htm", 24);
     INITIALSETTINGS(console, help);
     fs::path before = fs::current_path();
     console.menus()[14].routine();  // Help
@@ -103,9 +103,9 @@ TEST(UtilityTitleBox, FindsIniWithVersion) {
         BasicInterface basic(console);
         basic.TITLE_BOX("Grid Lister   ", "NEMBRA");
         EXPECT_EQ(console.about_text(), "Grid Lister Ver. 5.1");
-        EXPECT_EQ(used(basic.ini_path), ini.string());
+        EXPECT_EQ(formats::trim_right(basic.ini_path), ini.string());
         EXPECT_EQ(basic.ini_path_length, static_cast<int16_t>(ini.string().size()));
-        EXPECT_EQ(used(basic.version), "5.1");
+        EXPECT_EQ(formats::trim_right(basic.version), "5.1");
         EXPECT_EQ(console.window_title(), "NEMBRA");
         EXPECT_EQ(console.end_text(), "NEMBRA Ended!\r\n\r\nProgram Status=");
         EXPECT_EQ(console.close_question(), "\r\n\r\nClose Program Window Now?");

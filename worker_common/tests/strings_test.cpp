@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "worker_common/fixed_text.h"
+#include "formats/fields.h"
 
 using namespace tamvok;
 
@@ -72,23 +72,24 @@ TEST(FixedStrings, GetFileParts) {
     for (const Case& c : cases) {
         std::string folder(96, '#'), name(49, '#'), ext(12, '#');
         GET_FILE_PARTS(c.path, folder, name, ext);
-        EXPECT_EQ(used(folder), c.folder) << c.path;
-        EXPECT_EQ(used(name), c.name) << c.path;
-        EXPECT_EQ(used(ext), c.ext) << c.path;
+        EXPECT_EQ(formats::trim_right(folder), c.folder) << c.path;
+        EXPECT_EQ(formats::trim_right(name), c.name) << c.path;
+        EXPECT_EQ(formats::trim_right(ext), c.ext) << c.path;
         EXPECT_EQ(folder.size(), 96u);
     }
     // A folder too long for its field is refused, never cut.
     std::string folder(10, ' '), name(49, ' '), ext(12, ' ');
-    EXPECT_THROW(GET_FILE_PARTS("/a/very/long/folder/x.y", folder, name, ext), FieldTooLong);
+    EXPECT_THROW(GET_FILE_PARTS("/a/very/long/folder/x.y", folder, name, ext),
+                 formats::FieldTooLong);
 }
 
 TEST(FixedStrings, AssignChecked) {
     std::string field(5, ' ');
-    assign_checked(field, "abc  ", "x");
+    formats::assign_checked(field, "abc  ", "x");
     EXPECT_EQ(field, "abc  ");
-    assign_checked(field, "abcde   ", "x");  // trailing blanks do not count
+    formats::assign_checked(field, "abcde   ", "x");  // trailing blanks do not count
     EXPECT_EQ(field, "abcde");
-    EXPECT_THROW(assign_checked(field, "abcdef", "x"), FieldTooLong);
-    EXPECT_EQ(fixed("abcdef", 3), "abc");
-    EXPECT_EQ(used_length("ab  "), 2u);
+    EXPECT_THROW(formats::assign_checked(field, "abcdef", "x"), formats::FieldTooLong);
+    EXPECT_EQ(formats::format_a("abcdef", 3), "abc");
+    EXPECT_EQ(formats::trim_right("ab  ").size(), 2u);
 }

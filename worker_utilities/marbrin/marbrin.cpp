@@ -13,7 +13,6 @@
 #include "platform/paths.h"
 #include "worker_common/basic_interface.h"
 #include "worker_common/file_dialogs.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 #include "worker_common/startup_menus.h"
 #include "worker_utilities/marbrin/header_pages.h"
@@ -100,11 +99,11 @@ class DataFile {
         for (int64_t number = place.line; std::getline(in_, line); ++number) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (record_id(line) != id) return CopyResult::kDone;
-            if (used_length(line) > static_cast<size_t>(kind_.record_width)) {
+            if (formats::trim_right(line).size() > static_cast<size_t>(kind_.record_width)) {
                 long_line = number;
                 return CopyResult::kLongRecord;
             }
-            out.write_line(fixed(line, static_cast<size_t>(kind_.record_width)));
+            out.write_line(formats::format_a(line, static_cast<size_t>(kind_.record_width)));
             ++count;
         }
         return in_.bad() ? CopyResult::kReadError : CopyResult::kDone;
@@ -146,7 +145,7 @@ class Marbrin {
         int16_t length = 0;
         try {
             GET_INI_STRING(title_.ini_path, "Path", key, " ", value, length);
-        } catch (const FieldTooLong&) {
+        } catch (const formats::FieldTooLong&) {
             line(std::string("[Path] ") + key +
                  " of the initialisation file is too long; not used");
             value = std::string(96, ' ');
@@ -155,7 +154,7 @@ class Marbrin {
     }
 
     void start() {
-        help_.help_page = fixed(kHelpMarbrin, 24);
+        help_.help_page = formats::format_a(kHelpMarbrin, 24);
         INITIALSETTINGS(console_, help_);
         title_.TITLE_BOX("Tamvok Header/Data Utility Program", "Tamvok Marbrin");
         work_ = ini_folder("WORK");
@@ -182,7 +181,7 @@ class Marbrin {
             while (true) {
                 folder = work_;
                 std::string file(12, ' ');
-                std::string ext = fixed(".mgn", 4);
+                std::string ext = formats::format_a(".mgn", 4);
                 if (!OPEN_FILE_DIALOG(console_, folder, file, "Search Results File (*.mgn)", ext,
                                       "Open Search Results File")) {
                     throw ProgramStop{console_.input_ended() ? kExitNoInput : kExitDone};
@@ -193,8 +192,8 @@ class Marbrin {
                 }
             }
             key_ = key;
-            search_folder_ = std::string(used(folder)) + key + "/";
-            const fs::path results = std::string(used(folder)) + key + ".mgn";
+            search_folder_ = std::string(formats::trim_right(folder)) + key + "/";
+            const fs::path results = std::string(formats::trim_right(folder)) + key + ".mgn";
             const std::optional<std::string> header_line = first_line(results);
             const std::string database =
                 header_line ? formats::mgn_header_database(*header_line) : std::string();
@@ -241,7 +240,8 @@ class Marbrin {
             line("M - Combine Headers with Multiple " + type + " data files");
             line("H - Create Individual " + type + " Header files from single file");
             line("W - Create MGD77/HYD93 Header web (HTML) pages from single file");
-            const std::string choice(used(answer(console_, "Enter S or M or H or W =>")));
+            const std::string choice(
+                formats::trim_right(answer(console_, "Enter S or M or H or W =>")));
             if (choice == "S" || choice == "s") {
                 mode_ = Mode::kSingle;
                 output_extension_ = text(kind_.join_extension);
@@ -289,10 +289,12 @@ class Marbrin {
                     datum_ = RecordDatum{std::string(5, ' '), std::string(34, ' ')};
                     break;
                 case 2:
-                    datum_ = RecordDatum{"ZUV06", fixed("North American Datum 1927", 34)};
+                    datum_ =
+                        RecordDatum{"ZUV06", formats::format_a("North American Datum 1927", 34)};
                     break;
                 case 3:
-                    datum_ = RecordDatum{"ZUV31", fixed("North American Datum of 1983", 34)};
+                    datum_ =
+                        RecordDatum{"ZUV31", formats::format_a("North American Datum of 1983", 34)};
                     break;
                 default:
                     datum_.reset();
@@ -575,7 +577,7 @@ std::optional<DataKind> data_kind_for_database(std::string_view database_id) {
 std::optional<std::string> search_key_of(std::string_view file_name) {
     const size_t dot = file_name.find('.');
     if (dot == std::string_view::npos || dot < 1 || dot > 8) return std::nullopt;
-    if (used(file_name.substr(dot)) != ".mgn") return std::nullopt;
+    if (formats::trim_right(file_name.substr(dot)) != ".mgn") return std::nullopt;
     return std::string(file_name.substr(0, dot));
 }
 

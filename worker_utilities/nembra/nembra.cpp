@@ -14,7 +14,6 @@
 #include "platform/paths.h"
 #include "worker_common/basic_interface.h"
 #include "worker_common/file_dialogs.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 #include "worker_common/startup_menus.h"
 #include "worker_utilities/grid_questions.h"
@@ -91,7 +90,7 @@ class Nembra {
         : console_(console), title_(console), args_(args) {}
 
     void run() {
-        help_.help_page = fixed(kHelpGrids, 24);
+        help_.help_page = formats::format_a(kHelpGrids, 24);
         INITIALSETTINGS(console_, help_);
         title_.TITLE_BOX("Tamvok GRD98 Grid Listing Program", "Tamvok Nembra");
         dialog_folder_ = ini_folder("WORK");
@@ -158,7 +157,7 @@ class Nembra {
         int16_t length = 0;
         try {
             GET_INI_STRING(title_.ini_path, "Path", key, " ", value, length);
-        } catch (const FieldTooLong&) {
+        } catch (const formats::FieldTooLong&) {
             value = std::string(96, ' ');
         }
         return value;
@@ -177,7 +176,7 @@ class Nembra {
                 throw ProgramStop{console_.input_ended() ? kExitNoInput : kExitDone};
             }
             dialog_folder_ = folder;
-            return std::string(used(folder)) + std::string(formats::trim(name));
+            return std::string(formats::trim_right(folder)) + std::string(formats::trim(name));
         }
     }
 

@@ -13,7 +13,6 @@
 #include "formats/grid_cells.h"
 #include "worker_common/basic_interface.h"
 #include "worker_common/file_dialogs.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 #include "worker_common/startup_menus.h"
 #include "worker_utilities/grid_questions.h"
@@ -48,7 +47,7 @@ class Solvech {
     explicit Solvech(platform::Console& console) : console_(console), title_(console) {}
 
     void run() {
-        help_.help_page = fixed(kHelpGrids, 24);
+        help_.help_page = formats::format_a(kHelpGrids, 24);
         INITIALSETTINGS(console_, help_);
         title_.TITLE_BOX("Tamvok Grid Header Strip Program", "Tamvok Solvech");
         dialog_folder_ = ini_folder("WORK");
@@ -82,7 +81,7 @@ class Solvech {
         int16_t length = 0;
         try {
             GET_INI_STRING(title_.ini_path, "Path", key, " ", value, length);
-        } catch (const FieldTooLong&) {
+        } catch (const formats::FieldTooLong&) {
             value = std::string(96, ' ');
         }
         return value;
@@ -97,19 +96,19 @@ class Solvech {
         while (true) {
             folder = dialog_folder_;
             std::string file(46, ' ');
-            std::string ext = fixed(".*", 4);
+            std::string ext = formats::format_a(".*", 4);
             if (!OPEN_FILE_DIALOG(console_, folder, file, "Binary Grid Files (*.*)", ext,
                                   "Open Next Grid File", kOpenFileDefaultFlags)) {
                 stop_dialog();
             }
             dialog_folder_ = folder;
             name = std::string(formats::trim(file));
-            const std::string path = std::string(used(folder)) + name;
+            const std::string path = std::string(formats::trim_right(folder)) + name;
             line("File:" + path);
             try {
                 return std::make_unique<formats::BinaryFile>(path);
             } catch (const formats::FormatError&) {
-                line("* UNABLE TO OPEN:" + std::string(used(folder)) + name);
+                line("* UNABLE TO OPEN:" + std::string(formats::trim_right(folder)) + name);
             }
         }
     }
@@ -150,13 +149,14 @@ class Solvech {
         fs::path output;
         while (true) {
             std::string out_folder = folder;
-            std::string out_name = fixed(proposed_name(name, extension), 46);
+            std::string out_name = formats::format_a(proposed_name(name, extension), 46);
             std::string out_ext = extension;
             if (!SAVEAS_FILE_DIALOG(console_, out_folder, out_name, description, out_ext,
                                     "Save Header-stripped Grid File As")) {
                 stop_dialog();
             }
-            output = std::string(used(out_folder)) + std::string(formats::trim(out_name));
+            output =
+                std::string(formats::trim_right(out_folder)) + std::string(formats::trim(out_name));
             if (same_file(output, input->path())) {
                 line("Input and Output files are the same!");
                 continue;

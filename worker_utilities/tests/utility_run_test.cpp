@@ -5,9 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "formats/fields.h"
 #include "formats/format_error.h"
 #include "platform/tests/test_files.h"
-#include "worker_common/fixed_text.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "formats/fields.h"
 #include "formats/format_error.h"
 #include "worker_common/basic_interface.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 #include "worker_utilities/utility_run.h"
 #include "worker_utilities/zindle/bodc_carter.h"
@@ -117,7 +116,8 @@ std::string depth_text(float depth_m) {
 }
 
 void run_zindle(platform::Console& console, const std::vector<std::string>& args) {
-    const bool debug = !args.empty() && used(fixed(args[0], 12)) == "DEBUG";
+    const bool debug =
+        !args.empty() && formats::trim_right(formats::format_a(args[0], 12)) == "DEBUG";
     BasicInterface title(console);
     title.TITLE_BOX("Tamvok Carters Depth Correction Utility Program", "Tamvok Zindle");
     console.write_line("echo-sounding corrections......");
@@ -128,7 +128,7 @@ void run_zindle(platform::Console& console, const std::vector<std::string>& args
     int16_t length = 0;
     try {
         GET_INI_STRING(title.ini_path, "Path", "SOFTWARE", " ", software, length);
-    } catch (const FieldTooLong&) {
+    } catch (const formats::FieldTooLong&) {
         software = std::string(96, ' ');
     }
     const formats::CARTER_TABLES tables =

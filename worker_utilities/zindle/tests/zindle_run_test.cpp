@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "formats/fields.h"
-#include "retrieval_workers/tests/gmt_carter.h"
+#include "numerics/tests/gmt_carter.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
 
 namespace {

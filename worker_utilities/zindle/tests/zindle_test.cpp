@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "retrieval_workers/tests/gmt_carter.h"
+#include "numerics/tests/gmt_carter.h"
 #include "worker_utilities/zindle/bodc_carter.h"
 
 namespace {

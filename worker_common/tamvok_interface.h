@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/completion_file.h"
 #include "platform/console.h"
+#include "worker_common/program_stop.h"
 
 namespace tamvok {
 
@@ -30,20 +32,8 @@ inline constexpr int kExitEnd = 0;
 inline constexpr int kExitError = 1;
 inline constexpr int kExitUnknownKind = 3;
 
-// The completion file <search folder><TASK>.FIN: one line, the six-character status word
-// and the message from column 7, ended by CR LF.
-struct TaskStatusFile {
-    static constexpr std::string_view kEnd = "END   ";
-    static constexpr std::string_view kError = "ERROR ";
-    // The line's bytes.
-    static std::string line(std::string_view status, std::string_view message);
-    // Writes the file through a temporary name renamed over it; false when it failed.
-    static bool write(const std::filesystem::path& file, std::string_view status,
-                      std::string_view message);
-};
-
 class TamvokInterface {
-public:
+  public:
     // args: the command-line arguments after the program name.
     TamvokInterface(std::vector<std::string> args, platform::Console& console);
 
@@ -93,18 +83,20 @@ public:
 
     platform::Console& window() { return console_; }
     std::ostream& diagnostics() { return *diagnostics_; }
-    void set_diagnostics(std::ostream* out) { diagnostics_ = out != nullptr ? out : &console_.out(); }
+    void set_diagnostics(std::ostream* out) {
+        diagnostics_ = out != nullptr ? out : &console_.out();
+    }
 
     // Module state shared with the argument readers.
     std::string database_id = std::string(6, ' ');
-    std::string search_folder;                 // <WORK><key>/ once known; empty before
+    std::string search_folder;                     // <WORK><key>/ once known; empty before
     std::string completion_name = "NOFILE      ";  // 12 characters
     std::string version = std::string(6, ' ');
     std::string about_text;
 
     const std::vector<std::string>& args() const { return args_; }
 
-private:
+  private:
     std::vector<std::string> args_;
     platform::Console& console_;
     std::ostream* diagnostics_;

@@ -1,4 +1,4 @@
-#include "retrieval_workers/nadcon_shift.h"
+#include "numerics/nadcon_shift.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,11 @@
 
 #include "formats/format_error.h"
 #include "formats/nadcon_grid.h"
+#include "numerics/tests/nadcon_test_grids.h"
+#include "numerics/tests/proj_shift.h"
 #include "platform/tests/test_programs.h"
-#include "retrieval_workers/tests/nadcon_test_grids.h"
-#include "retrieval_workers/tests/proj_shift.h"
 
+using namespace tamvok;
 using namespace tamvok::retrieval;
 namespace fs = std::filesystem;
 using namespace tamvok::testing;

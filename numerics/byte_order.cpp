@@ -1,4 +1,4 @@
-#include "worker_common/byte_order.h"
+#include "numerics/byte_order.h"
 
 #include <algorithm>
 #include <array>

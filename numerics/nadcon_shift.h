@@ -22,7 +22,7 @@
 
 #include "formats/nadcon_grid.h"
 
-namespace tamvok::retrieval {
+namespace tamvok {
 
 // The direction key.
 enum class NadconDirection : int32_t {
@@ -184,4 +184,4 @@ struct ShiftedPosition {
 ShiftedPosition shift_record_position(NadconGrids* grids, const SurveyDatumShift& shift,
                                       int32_t lat_udeg, int32_t lon_udeg);
 
-}  // namespace tamvok::retrieval
+}  // namespace tamvok

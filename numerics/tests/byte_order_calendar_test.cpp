@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "worker_common/byte_order.h"
-#include "worker_common/calendar.h"
+#include "numerics/byte_order.h"
+#include "numerics/calendar.h"
 
 namespace tamvok {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "formats/carter_tables.h"
 
-namespace tamvok::retrieval {
+namespace tamvok {
 
 // MGD77 bathymetric correction codes.
 inline constexpr std::string_view kCarterCorrectedCode = "63";
@@ -82,4 +82,4 @@ class CarterCorrector {
     formats::CARTER_TABLES tables_;
 };
 
-}  // namespace tamvok::retrieval
+}  // namespace tamvok

@@ -1,4 +1,4 @@
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "formats/fields.h"
 #include "platform/tests/test_files.h"
-#include "worker_common/fixed_text.h"
 
 namespace fs = std::filesystem;
 using namespace tamvok;
@@ -68,7 +68,7 @@ TEST_F(Interface, GetTheArgs) {
     } cases[] = {
         {1, 6, "hydrux", 6},
         {2, 8, "KEY1    ", 4},
-        {3, 96, fixed("/Prog Files/Tamvok/", 96), 19},
+        {3, 96, formats::format_a("/Prog Files/Tamvok/", 96), 19},
         {4, 5, "abcde", 11},  // longer than its field: the full length is told; "?" beyond kept out
         {4, 11, "abcdefghij ", 11},
         {5, 4, "    ", -1},

@@ -1,4 +1,4 @@
-#include "retrieval_workers/nadcon_shift.h"
+#include "numerics/nadcon_shift.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "formats/fields.h"
 #include "formats/format_error.h"
 
-namespace tamvok::retrieval {
+namespace tamvok {
 
 namespace {
 
@@ -269,4 +269,4 @@ ShiftedPosition shift_record_position(NadconGrids* grids, const SurveyDatumShift
     return out;
 }
 
-}  // namespace tamvok::retrieval
+}  // namespace tamvok

@@ -1,49 +1,24 @@
-#include "search_workers/tamvok_interface.h"
+#include "worker_common/tamvok_interface.h"
+
+#include <unistd.h>
 
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
+#include "formats/command_lines.h"
+#include "formats/fields.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "worker_common/fixed_text.h"
 #include "worker_common/ini_routines.h"
 
 namespace tamvok {
 
 namespace fs = std::filesystem;
+using formats::TaskStatusFile;
 using platform::BoxAnswer;
 using platform::BoxButtons;
 using platform::BoxIcon;
-
-std::string TaskStatusFile::line(std::string_view status, std::string_view message) {
-    return fixed(status, 6) + std::string(message) + "\r\n";
-}
-
-bool TaskStatusFile::write(const fs::path& file, std::string_view status, std::string_view message) {
-    fs::path temp = file;
-    temp += ".tmp" + std::to_string(::getpid());
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        std::string text = line(status, message);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
 
 TamvokInterface::TamvokInterface(std::vector<std::string> args, platform::Console& console)
     : args_(std::move(args)), console_(console), diagnostics_(&console.out()) {}
@@ -57,42 +32,40 @@ void TamvokInterface::TITLE_BOX(std::string_view title, std::string_view heading
     try {
         GET_INI_STRING(std::string(platform::kIniFileName), "General", "VERSION", "5.0", value,
                        length);
-    } catch (const FieldTooLong&) {
+    } catch (const formats::FieldTooLong&) {
         value = "5.0";
     }
-    version = fixed(value, 6);
-    about_text = std::string(used(fixed(std::string(used(title)) + " Ver " + version, 80)));
+    version = formats::format_a(value, 6);
+    about_text = std::string(formats::trim_right(
+        formats::format_a(std::string(formats::trim_right(title)) + " Ver " + version, 80)));
     console_.set_about_text(about_text);
-    console_.open_window(used(heading));
+    console_.open_window(formats::trim_right(heading));
     diagnostics_ = &console_.out();
-    completion_name = fixed(std::string(used(task)) + ".FIN", 12);
+    completion_name = formats::format_a(std::string(formats::trim_right(task)) + ".FIN", 12);
 }
 
 void TamvokInterface::GETTHEMARGS(int32_t position, std::string_view name, std::string& value,
                                   int16_t& length) const {
     if (position != 0) {
         if (position < 0 || static_cast<size_t>(position) > args_.size()) {
-            value = fixed("", value.size());
+            value = formats::format_a("", value.size());
             length = -1;
             return;
         }
         const std::string& arg = args_[static_cast<size_t>(position) - 1];
-        value = fixed(arg, value.size());
+        value = formats::queries_as_blanks(formats::format_a(arg, value.size()));
         length = static_cast<int16_t>(arg.size() > 32767 ? 32767 : arg.size());
-        for (char& c : value) {
-            if (c == '?') c = ' ';
-        }
         return;
     }
     if (name == "Swap") {
-        value = fixed("NOSWAP", value.size());
+        value = formats::format_a("NOSWAP", value.size());
         length = 6;
     } else if (name == "PathData") {
         std::string kind = database_id.substr(0, 3);
         if (kind == "trk") {
-            value = fixed("c:/c77/0000/", value.size());
+            value = formats::format_a("c:/c77/0000/", value.size());
         } else if (kind == "hyd" || kind == "wyk") {
-            value = fixed("c:/b93/0000/", value.size());
+            value = formats::format_a("c:/b93/0000/", value.size());
         }
         length = 12;
     }
@@ -102,7 +75,9 @@ void TamvokInterface::NUM_ARGS(int16_t& count) const {
     count = static_cast<int16_t>(args_.size() > 32767 ? 32767 : args_.size());
 }
 
-int32_t TamvokInterface::GETTHEDATE() const { return platform::today_yyyymmdd(); }
+int32_t TamvokInterface::GETTHEDATE() const {
+    return platform::today_yyyymmdd();
+}
 
 void TamvokInterface::PRINT_HEADING(std::string_view line) {
     console_.write_line(" " + std::string(line));
@@ -116,13 +91,13 @@ bool TamvokInterface::GET_CURRENT_DIRECTORY(std::string& folder, int16_t& length
     std::error_code ec;
     fs::path current = fs::current_path(ec);
     if (ec) return false;
-    folder = fixed(current.string(), folder.size());
-    length = static_cast<int16_t>(used_length(folder));
+    folder = formats::format_a(current.string(), folder.size());
+    length = static_cast<int16_t>(formats::trim_right(folder).size());
     return true;
 }
 
 fs::path TamvokInterface::completion_path() const {
-    std::string name(used(completion_name));
+    std::string name(formats::trim_right(completion_name));
     if (search_folder.empty()) return fs::path(name);
     return fs::path(platform::join(search_folder, name));
 }
@@ -158,10 +133,14 @@ constexpr KindStyle kKinds[] = {
 
 std::string_view answer_word(BoxAnswer answer) {
     switch (answer) {
-        case BoxAnswer::kOk: return kAnswerOk;
-        case BoxAnswer::kCancel: return kAnswerCancel;
-        case BoxAnswer::kYes: return kAnswerYes;
-        case BoxAnswer::kNo: return kAnswerNo;
+        case BoxAnswer::kOk:
+            return kAnswerOk;
+        case BoxAnswer::kCancel:
+            return kAnswerCancel;
+        case BoxAnswer::kYes:
+            return kAnswerYes;
+        case BoxAnswer::kNo:
+            return kAnswerNo;
     }
     return kAnswerOk;
 }
@@ -171,10 +150,10 @@ std::string_view answer_word(BoxAnswer answer) {
 void TamvokInterface::MESS_BOX(std::string_view message, std::string_view title,
                                std::string_view kind_in, std::string& answer,
                                std::optional<BoxAnswer> unattended) {
-    std::string_view kind = used(kind_in);
-    std::string shown_message(used(fixed(message, 240)));
-    std::string shown_title(used(fixed(title, 80)));
-    bool has_completion = used(completion_name) != "NOFILE";
+    std::string_view kind = formats::trim_right(kind_in);
+    std::string shown_message(formats::trim_right(formats::format_a(message, 240)));
+    std::string shown_title(formats::trim_right(formats::format_a(title, 80)));
+    bool has_completion = formats::trim_right(completion_name) != "NOFILE";
 
     if (kind == "TITLE") {
         console_.write_line(message);
@@ -199,7 +178,7 @@ void TamvokInterface::MESS_BOX(std::string_view message, std::string_view title,
         box.default_button = style->default_button;
         box.icon = style->icon;
         box.unattended = unattended;
-        answer = fixed(answer_word(console_.message_box(box)), 6);
+        answer = formats::format_a(answer_word(console_.message_box(box)), 6);
     }
 
     if (kind == "ERROR") {

@@ -1,4 +1,4 @@
-#include "retrieval_workers/carter.h"
+#include "numerics/carter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,10 @@
 #include "formats/binary.h"
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "numerics/tests/gmt_carter.h"
 #include "platform/tests/test_files.h"
-#include "retrieval_workers/tests/gmt_carter.h"
 
+using namespace tamvok;
 using namespace tamvok::retrieval;
 using tamvok::retrieval::testing::GmtCarter;
 using tamvok::retrieval::testing::kGmtCarterFile;

@@ -1,4 +1,4 @@
-#include "worker_common/track_thinning.h"
+#include "numerics/track_thinning.h"
 
 #include <algorithm>
 #include <cmath>

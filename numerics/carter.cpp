@@ -1,4 +1,4 @@
-#include "retrieval_workers/carter.h"
+#include "numerics/carter.h"
 
 #include <cmath>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include "formats/fields.h"
 
-namespace tamvok::retrieval {
+namespace tamvok {
 
 namespace {
 
@@ -112,4 +112,4 @@ TravelTimeDepth CarterCorrector::depth_from_travel_time(int32_t twt_e4s, double 
     return out;
 }
 
-}  // namespace tamvok::retrieval
+}  // namespace tamvok

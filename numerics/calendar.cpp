@@ -1,4 +1,4 @@
-#include "worker_common/calendar.h"
+#include "numerics/calendar.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "worker_common/area_geometry.h"
+#include "numerics/area_geometry.h"
 
 #include <gtest/gtest.h>
 
