@@ -6,7 +6,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "windowed_common/map_view.h"
 
@@ -63,6 +65,42 @@ bool ProjectedPrj(const std::filesystem::path& shp) {
         return start != std::string::npos && text.compare(start, 6, "PROJCS") == 0;
     }
     return false;
+}
+
+// The sibling of a shapefile with the extension in lower or upper case.
+std::optional<std::filesystem::path> Sibling(const std::filesystem::path& shp, const char* lower,
+                                             const char* upper) {
+    for (const char* ext : {lower, upper}) {
+        std::filesystem::path p = shp;
+        p.replace_extension(ext);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return std::nullopt;
+}
+
+// Checks the main file and the index against their own headers before shapelib reads them:
+// the file code 9994 and a declared length (big-endian, in 16-bit words) of at least the
+// header and at most the file, so that no count read from a header reaches past the file.
+void CheckShapeHeaders(const std::filesystem::path& shp) {
+    for (auto [lower, upper] : {std::pair{".shp", ".SHP"}, std::pair{".shx", ".SHX"}}) {
+        const std::optional<std::filesystem::path> file = Sibling(shp, lower, upper);
+        if (!file) continue;  // shapelib reports what is missing
+        std::ifstream in(*file, std::ios::binary);
+        unsigned char header[28] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        std::error_code ec;
+        const uint64_t size = std::filesystem::file_size(*file, ec);
+        auto be32 = [&](int at) {
+            return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) |
+                   (uint32_t{header[at + 2]} << 8) | uint32_t{header[at + 3]};
+        };
+        const uint64_t declared = uint64_t{be32(24)} * 2;
+        if (!in || ec || be32(0) != 9994 || declared < 100 || declared > size) {
+            throw std::runtime_error("Damaged shape file: " + file->string() +
+                                     " does not hold what its header says");
+        }
+    }
 }
 
 }  // namespace
@@ -147,14 +185,13 @@ ShapeFile::~ShapeFile() {
 std::unique_ptr<ShapeFile> ShapeFile::Open(const std::filesystem::path& file) {
     std::unique_ptr<ShapeFile> f(new ShapeFile());
     f->path_ = file;
+    CheckShapeHeaders(file);
     f->shp_ = SHPOpen(file.c_str(), "rb");
     if (f->shp_ == nullptr) throw std::runtime_error("Unable to Open shape file: " + file.string());
     double min_bound[4] = {0, 0, 0, 0}, max_bound[4] = {0, 0, 0, 0};
     SHPGetInfo(Shp(f->shp_), &f->shape_count_, &f->shape_type_, min_bound, max_bound);
     f->format_code_ = ShapeFormatCode(f->shape_type_);
-    if (f->shape_count_ > 0 &&
-        (!Geographic(min_bound[0], min_bound[1], max_bound[0], max_bound[1]) ||
-         ProjectedPrj(file))) {
+    if (!Geographic(min_bound[0], min_bound[1], max_bound[0], max_bound[1]) || ProjectedPrj(file)) {
         throw std::runtime_error(
             "The shape file is not in geographic coordinates (longitude and latitude in "
             "degrees); its bounds are x " +

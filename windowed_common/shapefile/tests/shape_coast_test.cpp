@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QPainter>
-
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -41,7 +40,8 @@ class ShapeFiles : public tamvok::testing::ScratchFolderTest {
   protected:
     // A shapefile of the given type with one shape per vertex list (null shapes for empty
     // lists), written with shapelib.
-    fs::path Write(const std::string& name, int type, const std::vector<std::vector<std::pair<double, double>>>& shapes,
+    fs::path Write(const std::string& name, int type,
+                   const std::vector<std::vector<std::pair<double, double>>>& shapes,
                    bool with_table = false) {
         const fs::path path = folder_ / name;
         SHPHandle shp = SHPCreate(path.c_str(), type);
@@ -66,7 +66,8 @@ class ShapeFiles : public tamvok::testing::ScratchFolderTest {
             DBFAddField(dbf, "COUNT", FTInteger, 8, 0);
             DBFAddField(dbf, "DEPTH", FTDouble, 30, 20);
             DBFAddField(dbf, "HEIGHT", FTDouble, 10, 0);
-            for (int i = 4; i < 70; ++i) DBFAddField(dbf, ("F" + std::to_string(i)).c_str(), FTInteger, 4, 0);
+            for (int i = 4; i < 70; ++i)
+                DBFAddField(dbf, ("F" + std::to_string(i)).c_str(), FTInteger, 4, 0);
             for (size_t i = 0; i < shapes.size(); ++i) {
                 DBFWriteStringAttribute(dbf, static_cast<int>(i), 0, "x");
             }
@@ -79,7 +80,8 @@ class ShapeFiles : public tamvok::testing::ScratchFolderTest {
 TEST(ShapeFormat, Codes) {
     const int types[] = {0, 1, 3, 5, 8, 11, 13, 15, 18, 21, 23, 25, 28, 31, 2, 99};
     const int codes[] = {25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 0, 0};
-    for (size_t i = 0; i < std::size(types); ++i) EXPECT_EQ(ShapeFormatCode(types[i]), codes[i]) << types[i];
+    for (size_t i = 0; i < std::size(types); ++i)
+        EXPECT_EQ(ShapeFormatCode(types[i]), codes[i]) << types[i];
 }
 
 TEST(ShapeFormat, Box) {
@@ -105,7 +107,8 @@ TEST(ShapeFormat, Box) {
 }
 
 TEST_F(ShapeFiles, OpenLinesWithTheirFields) {
-    const fs::path path = Write("lines.shp", SHPT_ARC, {{{10, 10}, {20, 20}}, {{12, 11}, {13, 15}}}, true);
+    const fs::path path =
+        Write("lines.shp", SHPT_ARC, {{{10, 10}, {20, 20}}, {{12, 11}, {13, 15}}}, true);
     std::unique_ptr<ShapeFile> f = ShapeFile::Open(path);
     EXPECT_EQ(f->shape_count(), 2);
     EXPECT_EQ(f->shape_type(), SHPT_ARC);
@@ -122,13 +125,15 @@ TEST_F(ShapeFiles, OpenLinesWithTheirFields) {
 }
 
 TEST_F(ShapeFiles, ArcZAndPointsAndNoTable) {
-    std::unique_ptr<ShapeFile> z = ShapeFile::Open(Write("z.shp", SHPT_ARCZ, {{{1, 1}, {2, 3}}}, true));
+    std::unique_ptr<ShapeFile> z =
+        ShapeFile::Open(Write("z.shp", SHPT_ARCZ, {{{1, 1}, {2, 3}}}, true));
     EXPECT_EQ(z->format_code(), kFormatArcZ);
     ASSERT_EQ(z->field_count(), 71);
     EXPECT_EQ(z->fields()[0], (ShapeField{"Z-Value", ShapeFieldType::kDouble, 10, 2}));
     EXPECT_EQ(z->fields()[1].name, "NAME");
 
-    std::unique_ptr<ShapeFile> points = ShapeFile::Open(Write("p.shp", SHPT_POINT, {{{1, 1}}, {{2, 2}}}));
+    std::unique_ptr<ShapeFile> points =
+        ShapeFile::Open(Write("p.shp", SHPT_POINT, {{{1, 1}}, {{2, 2}}}));
     EXPECT_EQ(points->format_code(), 26);
     EXPECT_FALSE(points->has_table());
     EXPECT_EQ(points->field_count(), 0);
@@ -139,7 +144,8 @@ TEST_F(ShapeFiles, Refused) {
         ShapeFile::Open(folder_ / "missing.shp");
         ADD_FAILURE() << "a missing file was opened";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to Open shape file: " + (folder_ / "missing.shp").string());
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to Open shape file: " + (folder_ / "missing.shp").string());
     }
     // Coordinates in metres (a projected file): refused with a clear message.
     const fs::path utm = Write("utm.shp", SHPT_ARC, {{{500000, 4500000}, {501000, 4501000}}});
@@ -147,7 +153,8 @@ TEST_F(ShapeFiles, Refused) {
         ShapeFile::Open(utm);
         ADD_FAILURE() << "a projected file was opened";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("not in geographic coordinates"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("not in geographic coordinates"), std::string::npos)
+            << e.what();
     }
     // Small numbers, but a projection file that names a projected system.
     const fs::path small = Write("small.shp", SHPT_ARC, {{{50, 40}, {51, 41}}});
@@ -155,6 +162,14 @@ TEST_F(ShapeFiles, Refused) {
     EXPECT_THROW(ShapeFile::Open(small), std::runtime_error);
     std::ofstream(folder_ / "small.prj", std::ios::trunc) << "GEOGCS[\"WGS 84\"]";
     EXPECT_NO_THROW(ShapeFile::Open(small));
+    // An index cut short: its header claims more than the file holds.
+    fs::resize_file(folder_ / "small.shx", fs::file_size(folder_ / "small.shx") - 8);
+    try {
+        ShapeFile::Open(small);
+        ADD_FAILURE() << "a damaged index was opened";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Damaged shape file"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(ShapeFiles, NullShapesAreReportedOnce) {
@@ -174,7 +189,8 @@ TEST_F(ShapeFiles, NullShapesAreReportedOnce) {
 // (worked by hand: the world in 1200 x 800 with a margin of 20 is 1160 pixels for 360
 // degrees), and a line across 180 degrees is broken, not drawn across the map.
 TEST_F(ShapeFiles, OgrLinesDrawWhereTheirCoordinatesSay) {
-    if (!tamvok::testing::have_tool("ogr2ogr --version")) GTEST_SKIP() << "GDAL's ogr2ogr is not installed";
+    if (!tamvok::testing::have_tool("ogr2ogr --version"))
+        GTEST_SKIP() << "GDAL's ogr2ogr is not installed";
     const fs::path json = folder_ / "coast.geojson";
     std::ofstream(json) << R"({"type":"FeatureCollection","features":[
 {"type":"Feature","properties":{"name":"square"},"geometry":{"type":"LineString",
@@ -184,8 +200,8 @@ TEST_F(ShapeFiles, OgrLinesDrawWhereTheirCoordinatesSay) {
 {"type":"Feature","properties":{"name":"two parts"},"geometry":{"type":"MultiLineString",
  "coordinates":[[[-60,-40],[-50,-40]],[[-40,-40],[-30,-40]]]}}]})";
     const fs::path shp = folder_ / "coast.shp";
-    ASSERT_TRUE(tamvok::testing::run_command("ogr2ogr -f 'ESRI Shapefile' '" + shp.string() + "' '" +
-                                             json.string() + "' 2>&1"));
+    ASSERT_TRUE(tamvok::testing::run_command("ogr2ogr -f 'ESRI Shapefile' '" + shp.string() +
+                                             "' '" + json.string() + "' 2>&1"));
     std::unique_ptr<ShapeFile> f = ShapeFile::Open(shp);
     ASSERT_EQ(f->format_code(), kFormatArc);
     EXPECT_EQ(f->shape_count(), 3);
@@ -197,8 +213,12 @@ TEST_F(ShapeFiles, OgrLinesDrawWhereTheirCoordinatesSay) {
     map.SetupPlacement(1200, 800);
     ASSERT_EQ(map.Placement.width, 1200);
     const double scale = 1160.0 / 360e6;
-    auto X = [&](double lon) { return static_cast<int>(std::nearbyint((lon + 180) * 1e6 * scale)) + 20; };
-    auto Y = [&](double lat) { return static_cast<int>(std::nearbyint((90 - lat) * 1e6 * scale)) + 20; };
+    auto X = [&](double lon) {
+        return static_cast<int>(std::nearbyint((lon + 180) * 1e6 * scale)) + 20;
+    };
+    auto Y = [&](double lat) {
+        return static_cast<int>(std::nearbyint((90 - lat) * 1e6 * scale)) + 20;
+    };
     QImage picture(map.Placement.width, map.Placement.height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     {
@@ -207,9 +227,20 @@ TEST_F(ShapeFiles, OgrLinesDrawWhereTheirCoordinatesSay) {
         LinePen pen(painter, map, picture.size());
         EXPECT_EQ(f->DrawAsCoastline(pen, map.ViewLimits), "");
     }
-    for (auto [lon, lat] : std::vector<std::pair<double, double>>{
-             {10, 10}, {30, 10}, {30, 30}, {10, 30}, {20, 10}, {30, 20}, {170, -20}, {179, -20},
-             {-179, -20}, {-170, -20}, {-60, -40}, {-50, -40}, {-40, -40}, {-30, -40}}) {
+    for (auto [lon, lat] : std::vector<std::pair<double, double>>{{10, 10},
+                                                                  {30, 10},
+                                                                  {30, 30},
+                                                                  {10, 30},
+                                                                  {20, 10},
+                                                                  {30, 20},
+                                                                  {170, -20},
+                                                                  {179, -20},
+                                                                  {-179, -20},
+                                                                  {-170, -20},
+                                                                  {-60, -40},
+                                                                  {-50, -40},
+                                                                  {-40, -40},
+                                                                  {-30, -40}}) {
         EXPECT_EQ(picture.pixel(X(lon), Y(lat)), kGray) << lon << " " << lat;
     }
     // Nothing across the map from 179 east to 179 west, nor between the two parts.
