@@ -111,7 +111,7 @@ TEST_F(MapWindowTest, ViewCommands) {
     EXPECT_FALSE(h.menuViewWorld180180->isChecked());
 
     // Undo goes back one step, then is disabled.
-    h.sbuttonViewUndo->click();
+    QTest::mouseClick(h.sbuttonViewUndo, Qt::LeftButton);
     EXPECT_EQ(h.ViewLimits, TMapLimits::world180());
     EXPECT_TRUE(h.menuViewWorld180180->isChecked());
     EXPECT_FALSE(h.menuViewUndo->isEnabled());
@@ -123,7 +123,7 @@ TEST_F(MapWindowTest, ViewCommands) {
     EXPECT_FALSE(h.menuViewWorld180180->isChecked());
 
     // Zoom out from 30..40 north, 20 west..0: e = 4 degrees.
-    h.sbuttonZoomOut->click();
+    QTest::mouseClick(h.sbuttonZoomOut, Qt::LeftButton);
     EXPECT_EQ(Show(h.ViewLimits), Show(Box(44, 26, -24, 4)));
     EXPECT_FALSE(h.menuViewOriginal->isChecked());
     EXPECT_TRUE(h.menuViewUndo->isEnabled());
@@ -501,6 +501,23 @@ TEST_F(MapWindowTest, CoastlineThroughTheWindow) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// Coastline files nowhere: the map draws without them, and says so once in the run.
+TEST_F(MapWindowTest, MissingCoastlinesReportedOnce) {
+    WriteIni(folder() + "nowhere/");
+    Script script;
+    script.on_dialog("cdialogOpenCoast", [](QDialog& d) { d.reject(); })
+        .answer("ERROR! No TAMVOK Coastlines Files Found", Answer::kOk);
+    std::unique_ptr<TestHost> host = OpenHost(Box(40, 30, -20, 0));
+    TestHost& h = *host;
+    EXPECT_EQ(h.CoastFileName, "");
+    h.menuViewWorld180180->trigger();
+    h.menuViewUndo->trigger();
+    EXPECT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.dialogs_run().size(), 1u);
+    EXPECT_EQ(TheCoastChoice().CoastSet, kCoastNone);
+    EXPECT_EQ(h.CoastFileName, "");
 }
 
 TEST_F(MapWindowTest, PlaceKeptInTheInitialisationFile) {
