@@ -48,13 +48,20 @@ bool is_comment(std::string_view trimmed) { return !trimmed.empty() && trimmed.f
 
 IniDocument IniDocument::parse(std::string_view text) {
     IniDocument doc;
-    doc.crlf_ = text.find('\n') == std::string_view::npos || text.find("\r\n") != std::string_view::npos;
+    // Written back with CR LF unless the file ends its lines with bare LFs only; a file of
+    // bare CRs (or with no line end at all) gets CR LF, so a save is stable from then on.
+    doc.crlf_ =
+        text.find('\n') == std::string_view::npos || text.find("\r\n") != std::string_view::npos;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
+        // A line ends at CR LF, LF or a bare CR.
+        size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        size_t next = end + 1;
+        if (end < text.size() && text[end] == '\r' && next < text.size() && text[next] == '\n') {
+            ++next;
+        }
         Line line;
         line.raw = std::string(raw);
         std::string_view trimmed = trim(raw);
@@ -71,7 +78,7 @@ IniDocument IniDocument::parse(std::string_view text) {
             }
         }
         doc.lines_.push_back(std::move(line));
-        start = end + 1;
+        start = next;
     }
     return doc;
 }

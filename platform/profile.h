@@ -1,7 +1,8 @@
 // The initialisation file (tamvok_.ini) with the profile semantics the suite relies on:
 // section and key names compared without case, the first occurrence of a section or key
 // wins, blanks around "=" are trimmed, surrounding quotes are stripped on read, the order
-// of sections, keys and other lines is kept on write, and CR LF or LF line ends are read.
+// of sections, keys and other lines is kept on write, and CR LF, LF or bare CR line ends
+// are read (written back as CR LF, or LF for a file of LF line ends).
 //
 // Console-window programs read and write key by key (profile_read, profile_write); the
 // windowed programs hold one IniDocument for their whole run. Every save goes to a
@@ -49,7 +50,8 @@ public:
     // that is not blank or a comment, with its outer blanks trimmed.
     std::vector<std::string> section_lines(std::string_view section) const;
 
-    // The document's text; line ends as read (CR LF for a new document).
+    // The document's text: CR LF line ends, or LF when the text read ended its lines with
+    // LF only.
     std::string text() const;
     // Writes the document through a temporary file renamed over file (over the file a link
     // names, keeping its permissions). When the folder cannot take the temporary file but

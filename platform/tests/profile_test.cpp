@@ -74,6 +74,36 @@ TEST(ProfileWrite, LfDocumentStaysLf) {
     EXPECT_EQ(doc.text(), "[A]\nx=1\ny=2\n");
 }
 
+// Bare CRs (an old Macintosh editor's line ends) end lines as CR LF and LF do; the document
+// is written with one form, so saving it again gives the same bytes.
+TEST(ProfileWrite, BareCrLineEndsReadAndWrittenStably) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string saved;  // text() after setting [General] DATETIME
+    } cases[] = {
+        {"bare CR", "[General]\rVERSION=5.0\r[Path]\rWORK=/w/\r",
+         "[General]\r\nVERSION=5.0\r\nDATETIME=x\r\n[Path]\r\nWORK=/w/\r\n"},
+        {"CR and CR LF", "[General]\r\nVERSION=5.0\r[Path]\r\nWORK=/w/\r\n",
+         "[General]\r\nVERSION=5.0\r\nDATETIME=x\r\n[Path]\r\nWORK=/w/\r\n"},
+        {"CR and LF", "[General]\nVERSION=5.0\r[Path]\nWORK=/w/\n",
+         "[General]\nVERSION=5.0\nDATETIME=x\n[Path]\nWORK=/w/\n"},
+        {"blank CR lines", "[General]\r\rVERSION=5.0\r\r[Path]\rWORK=/w/",
+         "[General]\r\n\r\nVERSION=5.0\r\nDATETIME=x\r\n\r\n[Path]\r\nWORK=/w/\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument doc = IniDocument::parse(c.text);
+        EXPECT_EQ(doc.get("General", "VERSION"), "5.0");
+        EXPECT_EQ(doc.get("Path", "WORK"), "/w/");
+        doc.set("General", "DATETIME", "x");
+        EXPECT_EQ(doc.text(), c.saved);
+        IniDocument again = IniDocument::parse(doc.text());
+        again.set("General", "DATETIME", "x");
+        EXPECT_EQ(again.text(), c.saved);
+    }
+}
+
 TEST(ProfileWrite, SectionLinesAsWholeSectionRead) {
     IniDocument doc =
         IniDocument::parse("[S]\r\nkey =value\r\nno equals here\r\n;c\r\n\r\nk2= v2 \r\n");
