@@ -124,7 +124,16 @@ NadconGrid read_nadcon_grid(const fs::path& path) {
     for (int32_t row = 1; row <= h.nr; ++row) {
         const uint8_t* p = bytes.data() + record * static_cast<uint64_t>(row) + 4;
         float* out = grid.values.data() + static_cast<size_t>(row - 1) * static_cast<size_t>(h.nc);
-        for (int32_t col = 0; col < h.nc; ++col) out[col] = get_f32(p + 4 * col);
+        for (int32_t col = 0; col < h.nc; ++col) {
+            const float value = get_f32(p + 4 * col);
+            if (!std::isfinite(value) || std::fabs(value) > kNadconMaxShiftArcsec) {
+                throw FormatError(where + "row " + std::to_string(row) + ", column " +
+                                  std::to_string(col + 1) + " holds the shift " +
+                                  std::to_string(value) + ", not a number of arc-seconds within " +
+                                  std::to_string(static_cast<int>(kNadconMaxShiftArcsec)));
+            }
+            out[col] = value;
+        }
     }
     return grid;
 }

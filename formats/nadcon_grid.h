@@ -74,10 +74,15 @@ struct NadconGrid {
 NadconGridHeader decode_nadcon_header(const uint8_t* bytes);
 void encode_nadcon_header(const NadconGridHeader& header, uint8_t* bytes);
 
+// The largest shift a node may hold, in arc-seconds (one degree). The datum shifts of the
+// grids are tens of arc-seconds at most; a node beyond this (or not a number) is damage.
+inline constexpr float kNadconMaxShiftArcsec = 3600.0f;
+
 // Reads a whole grid file. Checks that the header fits its record (NC at least 23), that
-// NC and NR are at least 2, that the spacings are positive and the edges finite, and that
-// the file is exactly NR + 1 records long; throws FormatError naming the file and the
-// field otherwise.
+// NC and NR are at least 2, that the spacings are positive and the edges finite, that
+// the file is exactly NR + 1 records long, and that every node is a finite shift within
+// kNadconMaxShiftArcsec; throws FormatError naming the file and the field (or the node's
+// row and column) otherwise.
 NadconGrid read_nadcon_grid(const std::filesystem::path& path);
 // The file's bytes of a grid (header record, then the rows, unused words and padding 0).
 // Throws FormatError when the values do not fill NR x NC nodes or the header does not fit.

@@ -232,6 +232,12 @@ TEST_F(NadconGridFiles, DamagedGrids) {
         {"DX negative", with_f32(H::kDxOffset, -0.05f)},
         {"DY not a number", with_f32(H::kDyOffset, std::numeric_limits<float>::quiet_NaN())},
         {"XMIN infinite", with_f32(H::kXminOffset, std::numeric_limits<float>::infinity())},
+        // Nodes: prvi has 81 columns, so row r starts at byte 328 r + 4.
+        {"node not a number",
+         with_f32(328 * 5 + 4 + 4 * 6, std::numeric_limits<float>::quiet_NaN())},
+        {"node infinite", with_f32(328 * 41 + 4 + 4 * 80, -std::numeric_limits<float>::infinity())},
+        {"node absurd", with_f32(328 * 1 + 4, 1.0e30f)},
+        {"node beyond a degree", with_f32(328 * 20 + 4 + 4 * 40, -3600.5f)},
     };
     for (const Case& c : cases) {
         const fs::path path = folder_ / "damaged.las";
@@ -239,6 +245,10 @@ TEST_F(NadconGridFiles, DamagedGrids) {
         EXPECT_THROW(read_nadcon_grid(path), FormatError) << c.what;
     }
     EXPECT_THROW(read_nadcon_grid(folder_ / "missing.las"), FormatError);
+
+    // A node of exactly one degree is still a shift.
+    write_file_bytes(folder_ / "limit.las", with_f32(328 * 20 + 4 + 4 * 40, 3600.0f));
+    EXPECT_FLOAT_EQ(read_nadcon_grid(folder_ / "limit.las").node(20, 41), 3600.0f);
 }
 
 TEST_F(NadconGridFiles, HeadersOfAPairMustAgree) {

@@ -37,7 +37,7 @@ B93_RECORD rec(int32_t lat, int32_t lon, int32_t depth, int16_t code = 711) {
 }
 
 // The surveys, by the rule each reaches. Conus shifts everything 100 millionths of a
-// degree north and 200 west; Hawaii 3 degrees west, so that the inverse shift at a point
+// degree north and 200 west; Hawaii 1 degree west, so that the inverse shift at a point
 // near its eastern edge leaves the grid.
 const Survey kNad27{"TEST0001",
                     "H00001",
@@ -122,7 +122,7 @@ class FerrowRun : public ::testing::Test {
     void write_grids() {
         const formats::NadconArea areas[] = {
             constant_area(-131.0f, 20.0f, 1.0f, 69, 31, 0.36f, 0.72f),
-            constant_area(-161.0f, 18.0f, 0.25f, 29, 21, 0.0f, 10800.0f),
+            constant_area(-161.0f, 18.0f, 0.25f, 29, 21, 0.0f, 3600.0f),
             constant_area(-68.0f, 17.0f, 0.125f, 33, 17, 0.0f, 0.0f),
             constant_area(-172.0f, 62.0f, 0.125f, 33, 17, 0.0f, 0.0f),
             constant_area(-171.0f, 56.0f, 0.0625f, 33, 17, 0.0f, 0.0f),
