@@ -159,9 +159,20 @@ class CriteriaReader {
                 std::optional<int32_t> lat_udeg = udeg_of(*lat);
                 std::optional<int32_t> lon_udeg = udeg_of(*lon);
                 if (!lat_udeg || !lon_udeg) fail(at_, "a polygon vertex out of range");
+                if (polygon.size() == static_cast<size_t>(cri::kMaxPolygonVertices)) {
+                    fail(at_, "polygon " + std::to_string(criteria_.polygons.size() + 1) +
+                                  " has more than " + std::to_string(cri::kMaxPolygonVertices) +
+                                  " vertices: a polygon has at most " +
+                                  std::to_string(cri::kMaxPolygonVertices));
+                }
                 polygon.push_back({*lat_udeg, *lon_udeg});
             }
             if (polygon.empty()) return;
+            if (criteria_.polygons.size() == static_cast<size_t>(cri::kMaxPolygons)) {
+                fail(at_, "more than " + std::to_string(cri::kMaxPolygons) +
+                              " polygons: a search has at most " +
+                              std::to_string(cri::kMaxPolygons));
+            }
             criteria_.polygons.push_back(std::move(polygon));
         }
     }

@@ -133,6 +133,13 @@ inline constexpr int kDecimals = 3;
 // A vertex line whose latitude is above this ends its polygon.
 inline constexpr double kPolygonEndLatitude = 98.0;
 
+// The most polygons a search takes, and the most vertices of one polygon: the search
+// results file carries the number of polygons and each polygon's vertex count in three
+// columns, negative for a polygon across 180 degrees (so at most 99 vertices for one).
+inline constexpr int kMaxPolygons = 999;
+inline constexpr int kMaxPolygonVertices = 999;
+inline constexpr int kMaxDatelinePolygonVertices = 99;
+
 // The room of the search workers' lists.
 inline constexpr int kMaxIds = 1111;
 inline constexpr int kMaxSources = 199;
@@ -241,7 +248,8 @@ class CriteriaGroupError : public FormatError {
 // codes_in_order, when given, receives the codes as met (the closing "END " included).
 // Throws CriteriaGroupError for an unknown code and FormatError naming the file and the
 // line for a file that ends before "END ", a list without terminator, a year, date, scale
-// or parameter line or a vertex line that does not hold its numbers.
+// or parameter line or a vertex line that does not hold its numbers, and a polygon group
+// beyond cri::kMaxPolygons polygons or cri::kMaxPolygonVertices vertices in one polygon.
 TSearchCriteria read_criteria(const std::filesystem::path& path,
                               std::vector<std::string>* codes_in_order = nullptr);
 // The same from lines; where names the source in messages.

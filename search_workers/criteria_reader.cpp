@@ -377,7 +377,13 @@ class CriteriaReading {
         out_.WRITE_OUT(1, " POLYGON AREA(S):");
         std::ostream* id10 =
             worker_ == SearchWorker::kZidorez && args_.debug ? &ti_.diagnostics() : nullptr;
-        CCPOLY(cri_.polygons, c_.area, out_, id10);
+        try {
+            CCPOLY(cri_.polygons, c_.area, out_, id10);
+        } catch (const formats::FormatError& e) {
+            ti_.fatal(
+                std::string(kDamagedCriteria) + files_.criteria_path.string() + ": " + e.what(),
+                kRedoCriteria);
+        }
     }
 
     void years() {

@@ -120,6 +120,14 @@ void CCPOLY(const std::vector<formats::CriteriaPolygon>& polygons, SearchArea& a
         for (size_t i = count_at + 1; i < words.size(); i += 2) {
             UPDATE_LIMITS(words[i], words[i + 1], area.search_box, ++npt);
         }
+        if (polygon_box.flag &&
+            polygon.size() > static_cast<size_t>(formats::cri::kMaxDatelinePolygonVertices)) {
+            throw formats::FormatError("polygon " + std::to_string(area.polygons.npoly + 1) +
+                                       " lies across 180 degrees and has " +
+                                       std::to_string(polygon.size()) +
+                                       " vertices: such a polygon has at most " +
+                                       std::to_string(formats::cri::kMaxDatelinePolygonVertices));
+        }
         ++area.polygons.npoly;
         TENID(polygon_box, area.squares);
         if (id10_diagnostics != nullptr) write_square_list(*id10_diagnostics, area.squares);

@@ -46,7 +46,9 @@ void TENID(const LIMITS_BOX& box, std::vector<int16_t>& squares);
 // longitudes then get 360 added), the search box and the ten-degree squares. Echoes each
 // polygon after an empty line, one line per vertex, and one more empty line at the end.
 // With id10_diagnostics (zidorez's debug flag) the square list is written after each
-// polygon: "Search Id10s:" and the count, then one square a line.
+// polygon: "Search Id10s:" and the count, then one square a line. A polygon across 180
+// degrees of more than formats::cri::kMaxDatelinePolygonVertices vertices (the most the
+// search results file can carry) throws formats::FormatError.
 void CCPOLY(const std::vector<formats::CriteriaPolygon>& polygons, SearchArea& area,
             SearchListings& echo, std::ostream* id10_diagnostics = nullptr);
 

@@ -399,6 +399,58 @@ TEST(CriteriaRead, DamagedFilesGiveFormatError) {
     }
 }
 
+// The search results file carries polygon counts in three columns: a file beyond 999
+// polygons or 999 vertices in one polygon is refused at the line that goes past, naming
+// the limit; one at the limits is read whole.
+TEST(CriteriaRead, PolygonLimits) {
+    const TempDir scratch("cri_limits");
+    const fs::path& dir = scratch.path();
+    const std::vector<std::string> head = {"+KEY",        "K1",       "+TITLE: ",  "t",
+                                           "+DATABASE: ", "hydzuv:x", "+POLYGONS:"};
+    // polygons polygons of vertices vertices each.
+    auto file = [&](size_t polygons, size_t vertices) {
+        std::vector<std::string> lines = head;
+        for (size_t p = 0; p < polygons; ++p) {
+            for (size_t v = 0; v < vertices; ++v) {
+                lines.push_back(criteria_vertex_line({static_cast<int32_t>(v % 80) * 1000000,
+                                                      static_cast<int32_t>(v % 170) * 1000000}));
+            }
+            lines.push_back(std::string(cri::kPolygonEnd));
+        }
+        lines.push_back(std::string(cri::kPolygonsEnd));
+        lines.push_back("+END OF CRITERIA");
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        write_bytes(dir / "limits.cri", text);
+        return dir / "limits.cri";
+    };
+    const TSearchCriteria at_limits = read_criteria(file(1, 999));
+    ASSERT_EQ(at_limits.polygons.size(), 1u);
+    EXPECT_EQ(at_limits.polygons[0].size(), 999u);
+    EXPECT_EQ(read_criteria(file(999, 3)).polygons.size(), 999u);
+
+    struct Case {
+        const char* name;
+        size_t polygons, vertices;
+        std::string says;
+    } cases[] = {
+        {"1000 vertices", 1, 1000,
+         "limits.cri: line 1007: polygon 1 has more than 999 vertices: a polygon has at most 999"},
+        {"32768 vertices", 1, 32768,
+         "limits.cri: line 1007: polygon 1 has more than 999 vertices: a polygon has at most 999"},
+        {"1000 polygons", 1000, 3,
+         "limits.cri: line 4007: more than 999 polygons: a search has at most 999"},
+    };
+    for (const Case& c : cases) {
+        try {
+            read_criteria(file(c.polygons, c.vertices));
+            ADD_FAILURE() << c.name;
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(CriteriaRead, DetailsKeepEachIdGroupsOwnList) {
     using G = CriteriaGroup;
     struct Case {

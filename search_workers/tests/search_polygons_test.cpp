@@ -120,6 +120,39 @@ TEST(SearchPolygons, CCPOLYSharedSquareOnceAndSearchBox) {
     EXPECT_EQ(diagnostics.str(), " Search Id10s:  1\n 1104\n Search Id10s:  2\n 1104\n 1105\n");
 }
 
+// A polygon across 180 degrees is written to the search results with a negative count of
+// three columns: 99 vertices are taken, 100 refused; a polygon of 100 that keeps to one
+// side of 180 is taken.
+TEST(SearchPolygons, CCPOLYDatelinePolygonLimit) {
+    auto ring = [](int n, double lon0) {
+        formats::CriteriaPolygon p;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * 3.14159265358979 * i / n;
+            p.push_back({static_cast<int32_t>(std::lround((-21.5 + 2 * std::sin(a)) * 1e6)),
+                         static_cast<int32_t>(std::lround((lon0 + 2 * std::cos(a) > 180
+                                                               ? lon0 + 2 * std::cos(a) - 360
+                                                               : lon0 + 2 * std::cos(a)) *
+                                                          1e6))});
+        }
+        return p;
+    };
+    Echo echo;
+    SearchArea area;
+    CCPOLY({ring(99, 179.5)}, area, echo.listings);
+    ASSERT_EQ(area.polygons.npoly, 1);
+    EXPECT_EQ(area.polygons.words[0], -99);
+    CCPOLY({ring(100, 170)}, area, echo.listings);
+    EXPECT_EQ(area.polygons.words[0], 100);
+    try {
+        CCPOLY({ring(3, 10), ring(100, 179.5)}, area, echo.listings);
+        ADD_FAILURE() << "a polygon across 180 of 100 vertices was taken";
+    } catch (const formats::FormatError& e) {
+        EXPECT_STREQ(e.what(),
+                     "polygon 2 lies across 180 degrees and has 100 vertices: such a polygon has "
+                     "at most 99");
+    }
+}
+
 TEST(SearchPolygons, CCPOLYNoPolygons) {
     Echo echo;
     SearchArea area;
