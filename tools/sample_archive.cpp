@@ -23,6 +23,7 @@
 #include "tools/sample_features.h"
 #include "tools/sample_internal.h"
 #include "tools/sample_json.h"
+#include "tools/sample_regions.h"
 
 namespace tamvok::sample {
 
@@ -144,6 +145,27 @@ struct DatabaseResult {
     std::vector<std::pair<std::string, int>> files_per_volume;
 };
 
+// Progress lines for the user: stages, and the survey files in steps of a tenth.
+class Progress {
+  public:
+    explicit Progress(const std::function<void(const std::string&)>& tell) : tell_(tell) {}
+    void say(const std::string& line) const {
+        if (tell_) tell_(line);
+    }
+    // Survey file i (from 0) of n of a database written.
+    void file(const std::string& database, size_t i, size_t n) const {
+        if (!tell_ || n < 1000) return;
+        const size_t step = (n + 9) / 10;
+        if ((i + 1) % step == 0 || i + 1 == n) {
+            say(database + ": " + std::to_string(i + 1) + " of " + std::to_string(n) +
+                " survey files written");
+        }
+    }
+
+  private:
+    const std::function<void(const std::string&)>& tell_;
+};
+
 void count_file(std::vector<std::pair<std::string, int>>& counts, const std::string& volume) {
     for (auto& [id, n] : counts) {
         if (id == volume) {
@@ -156,7 +178,7 @@ void count_file(std::vector<std::pair<std::string, int>>& counts, const std::str
 
 DatabaseResult write_trackline(const fs::path& root, TracklineDatabase& db,
                                const VolumeTable& volumes, const BuildContext& context,
-                               bool manifest) {
+                               bool manifest, const Progress& progress) {
     DatabaseResult result;
     result.summary.id = db.id;
     trk::Inventory inventory;
@@ -172,9 +194,12 @@ DatabaseResult write_trackline(const fs::path& root, TracklineDatabase& db,
     trk::write_inventory(inv_path, inventory);
     result.summary.inventory_bytes = fs::file_size(inv_path);
     result.summary.surveys = static_cast<int64_t>(db.surveys.size());
+    result.summary.regions = trackline_regions(db.id, db.surveys, inventory.entries);
+    progress.say(db.id + ": inventory written, " + std::to_string(db.surveys.size()) + " surveys");
 
     std::vector<WrittenFile> files;
     for (const TracklineSurvey& s : db.surveys) {
+        progress.file(db.id, files.size(), db.surveys.size());
         WrittenFile file = place_file(volumes, s.file);
         if (!file.path.empty()) {
             const fs::path path = root / file.path;
@@ -196,7 +221,7 @@ DatabaseResult write_trackline(const fs::path& root, TracklineDatabase& db,
 }
 
 DatabaseResult write_hydro(const fs::path& root, HydroDatabase& db, const VolumeTable& volumes,
-                           const BuildContext& context, bool manifest) {
+                           const BuildContext& context, bool manifest, const Progress& progress) {
     DatabaseResult result;
     result.summary.id = db.id;
     hyd::Inventory inventory;
@@ -213,9 +238,12 @@ DatabaseResult write_hydro(const fs::path& root, HydroDatabase& db, const Volume
     hyd::write_inventory(inv_path, inventory);
     result.summary.inventory_bytes = fs::file_size(inv_path);
     result.summary.surveys = static_cast<int64_t>(db.surveys.size());
+    result.summary.regions = hydro_regions(db.id, db.surveys, inventory.entries);
+    progress.say(db.id + ": inventory written, " + std::to_string(db.surveys.size()) + " surveys");
 
     std::vector<WrittenFile> files;
     for (const HydroSurvey& s : db.surveys) {
+        progress.file(db.id, files.size(), db.surveys.size());
         WrittenFile file = place_file(volumes, s.file);
         if (!file.path.empty()) {
             const fs::path path = root / file.path;
@@ -285,12 +313,17 @@ void write_markers(const fs::path& root, const std::vector<Disc>& discs) {
     }
 }
 
-uint64_t folder_bytes(const fs::path& folder) {
+// Bytes and number of the files below folder.
+std::pair<uint64_t, uint64_t> folder_size(const fs::path& folder) {
     uint64_t bytes = 0;
+    uint64_t files = 0;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
-        if (e.is_regular_file()) bytes += e.file_size();
+        if (e.is_regular_file()) {
+            bytes += e.file_size();
+            ++files;
+        }
     }
-    return bytes;
+    return {bytes, files};
 }
 
 std::string archive_manifest(const SampleOptions& options, const SampleSummary& summary) {
@@ -350,6 +383,7 @@ SampleSummary build_sample_archive(const SampleOptions& options) {
                                  " (give --refdata)");
     }
     prepare_folder(root, options.replace);
+    const Progress progress(options.progress);
 
     SampleSummary summary;
     const fs::path software = root / "software";
@@ -373,20 +407,27 @@ SampleSummary build_sample_archive(const SampleOptions& options) {
         files_per_volume.insert(files_per_volume.end(), result.files_per_volume.begin(),
                                 result.files_per_volume.end());
     };
+    const auto building = [&](const char* id) {
+        progress.say(std::string(id) + ": making " + std::to_string(survey_count(context, id)) +
+                     " surveys");
+    };
     {
+        building("trkrux");
         TracklineDatabase db = build_trackline_database(context);
         volumes.add(db.volumes);
-        keep(write_trackline(root, db, volumes, context, manifest));
+        keep(write_trackline(root, db, volumes, context, manifest, progress));
     }
     {
+        building("hydzuv");
         HydroDatabase db = build_hydrographic_database(context);
         volumes.add(db.volumes);
-        keep(write_hydro(root, db, volumes, context, manifest));
+        keep(write_hydro(root, db, volumes, context, manifest, progress));
     }
     {
+        building("wykrux");
         HydroDatabase db = build_wyk_database(context);
         volumes.add(db.volumes);
-        keep(write_hydro(root, db, volumes, context, manifest));
+        keep(write_hydro(root, db, volumes, context, manifest, progress));
     }
 
     const std::vector<Disc> discs = plan_discs(volumes.all());
@@ -399,7 +440,14 @@ SampleSummary build_sample_archive(const SampleOptions& options) {
                    detail::volumes_manifest(discs, volumes.all(), files_per_volume));
         write_text(root / "manifest" / "archive.json", archive_manifest(options, summary));
     }
-    summary.generated_bytes = folder_bytes(root) - summary.reference_bytes;
+    std::vector<RegionSummary> regions;
+    for (const DatabaseSummary& d : summary.databases) {
+        regions.insert(regions.end(), d.regions.begin(), d.regions.end());
+    }
+    write_text(root / kRegionTableFile, region_table_text(regions));
+    const auto [bytes, files] = folder_size(root);
+    summary.generated_bytes = bytes - summary.reference_bytes;
+    summary.files = files;
     return summary;
 }
 

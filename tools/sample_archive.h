@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/sample_model.h"
+#include "tools/sample_regions.h"
 
 namespace tamvok::sample {
 
@@ -32,6 +34,8 @@ struct SampleOptions {
     std::filesystem::path refdata;  // empty: default_reference_folder()
     bool manifest = false;          // always written for the small size
     bool replace = false;           // replace an archive already in the folder
+    // Told what is being done as the work goes on (a line of text each time); may be empty.
+    std::function<void(const std::string&)> progress;
 };
 
 struct DatabaseSummary {
@@ -39,6 +43,7 @@ struct DatabaseSummary {
     int64_t surveys = 0;
     int64_t survey_records = 0;  // data records in the survey files of the database
     uint64_t inventory_bytes = 0;
+    std::vector<RegionSummary> regions;  // where its surveys lie
 };
 
 struct SampleSummary {
@@ -46,6 +51,7 @@ struct SampleSummary {
     std::vector<std::string> volumes;
     uint64_t generated_bytes = 0;  // everything but the copied reference data
     uint64_t reference_bytes = 0;  // Carter's tables, NADCON grids, coastlines
+    uint64_t files = 0;            // files in the archive folder, reference data included
 };
 
 // The inventories' sort date and the installation stamp of every sample archive.
@@ -61,9 +67,9 @@ std::filesystem::path default_reference_folder();
 ArchiveSize parse_archive_size(std::string_view text);
 std::string_view archive_size_name(ArchiveSize size);
 
-// Writes the archive. Throws std::runtime_error (or formats::FormatError) with a message
-// naming the problem: a folder that is not empty (unless replace), missing reference data,
-// a file that cannot be written.
+// Writes the archive and the region table (kRegionTableFile). Throws std::runtime_error (or
+// formats::FormatError) with a message naming the problem: a folder that is not empty (unless
+// replace), missing reference data, a file that cannot be written.
 SampleSummary build_sample_archive(const SampleOptions& options);
 
 }  // namespace tamvok::sample

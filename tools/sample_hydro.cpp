@@ -220,19 +220,19 @@ struct Platform {
 // Sorted by name.
 const std::vector<Platform>& platforms() {
     static const std::vector<Platform> kPlatforms = {
-        {"BOWIE", "BOWI", 1946, 1967, 4, "CDR H.W. MURRAY"},
-        {"DAVIDSON", "DAVI", 1967, 1989, 4, "CDR R.L. SWANSON"},
-        {"EXPLORER", "EXPL", 1940, 1968, 5, "CAPT E.B. LEWEY"},
-        {"FAIRWEATHER", "FAIR", 1968, 2024, 4, "CDR M.J. CASH"},
-        {"HECK", "HECK", 1967, 1995, 3, "LT J.A. KNAUSS"},
-        {"HYDROGRAPHER", "HYDR", 1931, 1969, 3, "CAPT R.F. LUCE"},
-        {"LYDONIA", "LYDO", 1930, 1947, 1, "LCDR P.C. DOYLE"},
-        {"MT MITCHELL", "MTMI", 1968, 1995, 3, "CDR K.W. PERRIN"},
-        {"PEIRCE", "PEIR", 1963, 1992, 3, "CDR D.B. MACFARLAND"},
-        {"RAINIER", "RAIN", 1968, 2024, 4, "CDR G.E. HALL"},
-        {"RUDE", "RUDE", 1967, 2008, 3, "LT C.M. WILSON"},
-        {"THOMAS JEFFERSON", "THOM", 2003, 2029, 3, "CDR L.A. EVANS"},
-        {"WHITING", "WHIT", 1963, 2003, 3, "CDR E.R. PAGE"},
+        {"BOWISTEAD", "BOWI", 1946, 1967, 4, "CDR A.N. TALLISKER"},
+        {"DAVINTRY", "DAVI", 1967, 1989, 4, "CDR R.M. HOLLINSHEAD"},
+        {"EXPLORANT", "EXPL", 1940, 1968, 5, "CAPT E.V. MARLOCK"},
+        {"FAIRHOLME", "FAIR", 1968, 2024, 4, "CDR M.J. CASTERBY"},
+        {"HECKSWORTH", "HECK", 1967, 1995, 3, "LT J.A. KNEVETT"},
+        {"HYDROMEL", "HYDR", 1931, 1969, 3, "CAPT R.F. LUSBY"},
+        {"LYDOVALE", "LYDO", 1930, 1947, 1, "LCDR P.C. DOYNTON"},
+        {"MT MIRRENFORD", "MTMI", 1968, 1995, 3, "CDR K.W. PERRIVALE"},
+        {"PEIRSTOW", "PEIR", 1963, 1992, 3, "CDR D.B. MACFARREN"},
+        {"RAINSHIER", "RAIN", 1968, 2024, 4, "CDR G.E. HALLORAN"},
+        {"RUDESMERE", "RUDE", 1967, 2008, 3, "LT C.M. WILSTROP"},
+        {"THOMASINA GREY", "THOM", 2003, 2029, 3, "CDR L.A. EVANSBY"},
+        {"WHITSEND", "WHIT", 1963, 2003, 3, "CDR E.R. PAGETT"},
     };
     return kPlatforms;
 }
@@ -471,7 +471,7 @@ HEADER_RECORD_SET hyd93_header(const HydDraft& d, const hyd::INV_SURVEY_ENTRY& e
     h.set_field(1, 32, 8, zero(std::min<int32_t>(e.add_date, d.last_year * 10000 + 1231), 8));
     h.set_field(
         1, 40, 39,
-        d.first_year < 1970 ? "US COAST AND GEODETIC SURVEY" : "NOAA NATIONAL OCEAN SERVICE");
+        d.first_year < 1970 ? "ZUV COAST AND GEODETIC OFFICE" : "ZUV NATIONAL OCEAN OFFICE");
     h.set_field(2, 1, 18, "UNITED STATES");
     h.set_field(2, 19, 21, p.name);
     h.set_field(2, 40, 1, "1");
@@ -581,6 +581,7 @@ HydroDatabase build_hydrographic_database(const BuildContext& context) {
             s.b93.insert(s.b93.end(), feats.begin(), feats.end());
         }
         s.region = hydro_sites()[static_cast<size_t>(d.site)].specific;
+        s.table_region = hydro_sites()[static_cast<size_t>(d.site)].general;
         s.note = hyd_note(d.special);
 
         hyd::INV_SURVEY_ENTRY& e = s.entry;
@@ -752,33 +753,33 @@ struct WykSite {
 const std::vector<WykSite>& wyk_sites() {
     static const std::vector<WykSite> kSites = {
         {"US", "GM", "GULF OF MEXICO", "OFFSHORE LOUISIANA", 27.50, -90.50, 180, 160,
-         "NANCY FOSTER", "ZUV31", "SP", "LC", "MLLW"},
-        {"US", "AT", "NORTH ATLANTIC", "HUDSON CANYON", 39.50, -72.40, 140, 130, "RONALD H. BROWN",
-         "ZUV31", "UT", "TM", "MLLW"},
-        {"CA", "AT", "NOVA SCOTIA", "OFF HALIFAX", 44.20, -63.00, 80, 150, "CCGS HUDSON", "ZUV31",
+         "RV GULLHAVEN", "ZUV31", "SP", "LC", "MLLW"},
+        {"US", "AT", "NORTH ATLANTIC", "HUDSON CANYON", 39.50, -72.40, 140, 130,
+         "RV CALVIN P. ROOKE", "ZUV31", "UT", "TM", "MLLW"},
+        {"CA", "AT", "NOVA SCOTIA", "OFF HALIFAX", 44.20, -63.00, 80, 150, "CGV TERNCLIFF", "ZUV31",
          "UT", "TM", "LLWLT"},
         {"CA", "SL", "GULF OF ST LAWRENCE", "LAURENTIAN CHANNEL", 48.55, -62.10, 250, 120,
-         "CCGS FREDERICK G. CREED", "ZUV31", "UT", "TM", "LLWLT"},
-        {"MX", "GM", "BAY OF CAMPECHE", "OFF COATZACOALCOS", 19.60, -94.20, 200, 0, "ARM ALTAIR",
+         "CGV ANSELM T. BREDIN", "ZUV31", "UT", "TM", "LLWLT"},
+        {"MX", "GM", "BAY OF CAMPECHE", "OFF COATZACOALCOS", 19.60, -94.20, 200, 0, "BI ALBATRESCA",
          "ZUV34", "UT", "TM", "MLLW"},
         {"MX", "GC", "GULF OF CALIFORNIA", "GUAYMAS BASIN", 27.20, -111.30, 900, 220,
-         "ARM RIO SUCHIATE", "ZUV34", "UT", "TM", "MLLW"},
+         "BI RIO TEMPESTAD", "ZUV34", "UT", "TM", "MLLW"},
         {"JP", "PA", "PACIFIC COAST OF JAPAN", "OFF BOSO PENINSULA", 34.60, 140.30, 300, 135,
-         "TAKUYO", "ZUV41", "UT", "TM", "LAT"},
-        {"JP", "PA", "PACIFIC COAST OF JAPAN", "TOSA BAY", 33.20, 133.60, 150, 180, "SHOYO",
+         "NAGISORA", "ZUV41", "UT", "TM", "LAT"},
+        {"JP", "PA", "PACIFIC COAST OF JAPAN", "TOSA BAY", 33.20, 133.60, 150, 180, "TOSAKAZE",
          "ZUV41", "UT", "TM", "LAT"},
         {"NZ", "PA", "EAST COAST NORTH ISLAND", "HAWKE BAY", -39.30, 177.30, 60, 90,
-         "HMNZS RESOLUTION", "ZUV43", "NZ", "TM", "MLWS"},
+         "RV PUKEKO TAI", "ZUV43", "NZ", "TM", "MLWS"},
         {"FJ", "PA", "SOUTH OF FIJI", "ACROSS 180 DEGREES", -21.50, 179.70, 2500, 180,
-         "RV TANGAROA", "ZUV34", "GE", "ME", "MSL"},
-        {"AU", "PA", "TASMAN SEA", "OFF SYDNEY", -33.90, 151.55, 120, 90, "HMAS MELVILLE", "ZUV42",
+         "RV VATUKORO", "ZUV34", "GE", "ME", "MSL"},
+        {"AU", "PA", "TASMAN SEA", "OFF SYDNEY", -33.90, 151.55, 120, 90, "ASV WOLLEMBI", "ZUV42",
          "UT", "TM", "LAT"},
-        {"NO", "NS", "NORTH SEA", "OFF BERGEN", 60.40, 3.80, 250, 270, "HU SJOMALEREN", "ZUV40",
+        {"NO", "NS", "NORTH SEA", "OFF BERGEN", 60.40, 3.80, 250, 270, "MS HAVLODDEN", "ZUV40",
          "UT", "TM", "LAT"},
-        {"GB", "NS", "NORTH SEA", "DOGGER BANK", 55.20, 1.60, 30, 45, "HMS ECHO", "ZUV44", "BN",
-         "TM", "LAT"},
-        {"CL", "PA", "CENTRAL CHILE", "OFF VALPARAISO", -33.00, -72.10, 400, 270,
-         "AGS CABO DE HORNOS", "ZUV45", "UT", "TM", "MLWS"},
+        {"GB", "NS", "NORTH SEA", "DOGGER BANK", 55.20, 1.60, 30, 45, "SV DOGGERMARK", "ZUV44",
+         "BN", "TM", "LAT"},
+        {"CL", "PA", "CENTRAL CHILE", "OFF VALPARAISO", -33.00, -72.10, 400, 270, "BI CERRO ALBAR",
+         "ZUV45", "UT", "TM", "MLWS"},
     };
     return kSites;
 }
@@ -959,7 +960,7 @@ HEADER_RECORD_SET wyk04_header(const WykDraft& d, const hyd::INV_SURVEY_ENTRY& e
     h.set_field(1, 27, 3, confidential ? "C B" : "U A");
     h.set_field(1, 30, 4, params);
     h.set_field(1, 34, 8, zero(d.create_date, 8));
-    h.set_field(1, 42, 37, std::string(country_name) + " HYDROGRAPHIC OFFICE");
+    h.set_field(1, 42, 37, std::string(country_name) + " MARINE DATA BUREAU");
     h.set_field(2, 1, 36, country_name);
     h.set_field(2, 37, 35, s.platform);
     h.set_field(2, 72, 1, "1");
@@ -1156,6 +1157,7 @@ HydroDatabase build_wyk_database(const BuildContext& context) {
         sv.b93 = soundings;
         sv.b93.insert(sv.b93.end(), feats.begin(), feats.end());
         sv.region = s.specific;
+        sv.table_region = s.general;
         sv.note = wyk_note(d.special);
 
         e.survey_id = "";  // set below

@@ -61,7 +61,8 @@ struct TracklineSurvey {
     SurveyFilePlan file;
     std::string platform;
     std::string region;
-    std::string note;  // what the survey is there to exercise, when anything
+    std::string table_region;  // its row of the region table (the region itself)
+    std::string note;          // what the survey is there to exercise, when anything
 };
 
 struct HydroSurvey {
@@ -71,6 +72,7 @@ struct HydroSurvey {
     std::vector<formats::M93_RECORD> m93;  // an .m93 file
     SurveyFilePlan file;
     std::string region;
+    std::string table_region;  // its row of the region table: the coast or sea of the region
     std::string note;
 };
 

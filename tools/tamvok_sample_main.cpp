@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/sample_archive.h"
 
@@ -58,6 +59,15 @@ int main(int argc, char** argv) {
     if (options.folder.empty()) return usage();
 
     const auto start = std::chrono::steady_clock::now();
+    // The large archive takes a while: say what is being done, with the time so far.
+    if (options.size == ArchiveSize::Large) {
+        options.progress = [start](const std::string& line) {
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("  [%5.1f s] %s\n", seconds, line.c_str());
+            std::fflush(stdout);
+        };
+    }
     try {
         const SampleSummary summary = build_sample_archive(options);
         const double seconds =
@@ -71,9 +81,15 @@ int main(int argc, char** argv) {
                         static_cast<long long>(d.survey_records),
                         static_cast<unsigned long long>(d.inventory_bytes));
         }
-        std::printf("  %zu volumes; %.1f MB generated, %.1f MB reference data\n",
-                    summary.volumes.size(), summary.generated_bytes / 1e6,
-                    summary.reference_bytes / 1e6);
+        std::printf("  %zu volumes; %llu files; %.1f MB generated, %.1f MB reference data\n",
+                    summary.volumes.size(), static_cast<unsigned long long>(summary.files),
+                    summary.generated_bytes / 1e6, summary.reference_bytes / 1e6);
+        std::vector<RegionSummary> regions;
+        for (const DatabaseSummary& d : summary.databases) {
+            regions.insert(regions.end(), d.regions.begin(), d.regions.end());
+        }
+        std::printf("\n%s(also in %s)\n", region_table_text(regions).c_str(),
+                    (options.folder / kRegionTableFile).c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tamvok-sample: %s\n", e.what());
         return 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -906,6 +907,161 @@ TEST_F(SampleArchive, LookupListsReadBack) {
     for (const char* ext : {".car", ".cgr", ".cpr"}) {
         const std::string text = file_bytes(inv / ("wykrux" + std::string(ext)));
         EXPECT_NE(text.find("\r\nZZ "), std::string::npos) << ext;
+    }
+}
+
+// The region table beside the manifest: one row per database and region, checked against
+// the manifest's surveys (the region of a trackline survey; the coast or sea of header line 4
+// for the others): the count, the years, every survey inside the box and each edge reached.
+TEST_F(SampleArchive, RegionTableSaysWhereTheSurveysLie) {
+    struct Row {
+        int64_t surveys = 0;
+        double north = 0, south = 0, west = 0, east = 0;
+        int first_year = 0, last_year = 0;
+    };
+    std::map<std::pair<std::string, std::string>, Row> rows;
+    std::istringstream table(file_bytes(archive(0) / "manifest" / "regions.txt"));
+    std::string line;
+    std::getline(table, line);
+    EXPECT_EQ(line.rfind("Where the surveys lie", 0), 0u) << line;
+    std::getline(table, line);
+    EXPECT_EQ(line.rfind("database", 0), 0u) << line;
+    const auto degrees = [](const std::string& text) {
+        const double value = std::stod(text.substr(0, text.size() - 1));
+        return (text.back() == 'S' || text.back() == 'W') ? -value : value;
+    };
+    while (std::getline(table, line)) {
+        ASSERT_GE(line.size(), 38u) << line;
+        const std::string database = line.substr(0, 8);
+        std::string region = line.substr(9, 28);
+        region.erase(region.find_last_not_of(' ') + 1);
+        std::istringstream fields(line.substr(37));
+        Row row;
+        std::string north, south, west, east, years;
+        fields >> row.surveys >> north >> south >> west >> east >> years;
+        row.north = degrees(north), row.south = degrees(south);
+        row.west = degrees(west), row.east = degrees(east);
+        row.first_year = std::stoi(years.substr(0, 4));
+        row.last_year = std::stoi(years.substr(5));
+        rows[{database.substr(0, database.find(' ')), region}] = row;
+    }
+    // Inside the row's box, longitudes taken across 180 when the box is.
+    const auto inside = [](const Row& row, double lat, double lon) {
+        if (lat > row.north + 0.005 || lat < row.south - 0.005) return false;
+        if (row.west <= row.east) return lon >= row.west - 0.005 && lon <= row.east + 0.005;
+        return lon >= row.west - 0.005 || lon <= row.east + 0.005;
+    };
+    struct Seen {
+        int64_t surveys = 0;
+        int first_year = 9999, last_year = 0;
+        bool north = false, south = false, west = false, east = false;
+    };
+    std::map<std::pair<std::string, std::string>, Seen> seen;
+    const auto point = [&](const std::pair<std::string, std::string>& key, double lat, double lon) {
+        ASSERT_TRUE(rows.count(key)) << key.first << " " << key.second;
+        const Row& row = rows.at(key);
+        EXPECT_TRUE(inside(row, lat, lon)) << key.second << ": " << lat << " " << lon;
+        Seen& s = seen[key];
+        s.north |= std::fabs(lat - row.north) < 0.006;
+        s.south |= std::fabs(lat - row.south) < 0.006;
+        s.west |= std::fabs(lon - row.west) < 0.006;
+        s.east |= std::fabs(lon - row.east) < 0.006;
+    };
+    const auto trim = [](std::string text) {
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    };
+    for (const JsonValue& survey : manifest("trkrux")["surveys"].array()) {
+        const std::pair<std::string, std::string> key{"trkrux", survey["region"].string()};
+        Seen& s = seen[key];
+        ++s.surveys;
+        s.first_year = std::min<int>(s.first_year, survey["limits"]["first_year"].integer());
+        s.last_year = std::max<int>(s.last_year, survey["limits"]["last_year"].integer());
+        for (const JsonValue& record : survey["records"].array()) {
+            point(key, record[0].integer() / 1e5, record[1].integer() / 1e5);
+        }
+    }
+    for (const char* db : {"hydzuv", "wykrux"}) {
+        for (const JsonValue& survey : manifest(db)["surveys"].array()) {
+            const std::string line4 = survey["header"][3].string();
+            const std::pair<std::string, std::string> key{
+                db, trim(std::string(db) == "hydzuv" ? line4.substr(0, 26) : line4.substr(2, 24))};
+            Seen& s = seen[key];
+            ++s.surveys;
+            const JsonValue& box = survey["box"];
+            s.first_year = std::min<int>(s.first_year, box["first_year"].integer());
+            s.last_year = std::max<int>(s.last_year, box["last_year"].integer());
+            point(key, box["north_cdeg"].integer() / 100.0, box["west_cdeg"].integer() / 100.0);
+            point(key, box["south_cdeg"].integer() / 100.0, box["east_cdeg"].integer() / 100.0);
+        }
+    }
+    EXPECT_EQ(seen.size(), rows.size());
+    for (const auto& [key, row] : rows) {
+        SCOPED_TRACE(key.first + " " + key.second);
+        ASSERT_TRUE(seen.count(key));
+        const Seen& s = seen.at(key);
+        EXPECT_EQ(row.surveys, s.surveys);
+        EXPECT_EQ(row.first_year, s.first_year);
+        EXPECT_EQ(row.last_year, s.last_year);
+        EXPECT_TRUE(s.north && s.south && s.west && s.east);
+    }
+    // The summary holds the same rows.
+    size_t summary_rows = 0;
+    for (const DatabaseSummary& d : summary().databases) summary_rows += d.regions.size();
+    EXPECT_EQ(summary_rows, rows.size());
+}
+
+// The archive's ships, institutions and people are invented: none of the names of real
+// survey ships, institutions or scientists it once used appears in an inventory, lookup
+// list or survey header.
+TEST_F(SampleArchive, NamesAreInvented) {
+    const char* const kReal[] = {
+        "KNORR",
+        "KILO MOANA",
+        "REVELLE",
+        "VEMA",
+        "EWING",
+        "LANGSETH",
+        "MELVILLE",
+        "WECOMA",
+        "YAQUINA",
+        "BRANSFIELD",
+        "CLARK ROSS",
+        "HAKUREI",
+        "RAINIER",
+        "FAIRWEATHER",
+        "THOMAS JEFFERSON",
+        "MT MITCHELL",
+        "DAVIDSON",
+        "PEIRCE",
+        "WHITING",
+        "LYDONIA",
+        "TANGAROA",
+        "SHOYO",
+        "TAKUYO",
+        "NANCY FOSTER",
+        "RONALD H. BROWN",
+        "CCGS HUDSON",
+        "SCRIPPS",
+        "LAMONT",
+        "WOODS HOLE OCEANOGR",
+        "OREGON STATE",
+        "BRITISH ANTARCTIC",
+        "GEOLOGICAL SURVEY",
+        "NOAA",
+        "COAST AND GEODETIC SURVEY",
+        "HYDROGRAPHIC OFFICE",
+        "SANDWELL",
+        "TUCHOLKE",
+        "DETRICK",
+        "MENARD",
+        "WOOLLARD",
+    };
+    for (const fs::directory_entry& e : fs::directory_iterator(archive(0) / "inventory")) {
+        const std::string text = file_bytes(e.path());
+        for (const char* name : kReal) {
+            EXPECT_EQ(text.find(name), std::string::npos) << name << " in " << e.path();
+        }
     }
 }
 

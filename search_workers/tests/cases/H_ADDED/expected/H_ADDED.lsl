@@ -11,7 +11,7 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 DAVIDSON             
+                 DAVINTRY             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07485            1182         1173            9
@@ -20,14 +20,14 @@
  ------------------------------------------------
         3          2171         2157           14
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H10424             501          495            6
  ------------------------------------------------
         1           501          495            6
 
-                 HECK                 
+                 HECKSWORTH           
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08951             867          854           13
@@ -35,7 +35,7 @@
  ------------------------------------------------
         2          1171         1150           21
 
-                 MT MITCHELL          
+                 MT MIRRENFORD        
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07901            1251         1241           10
@@ -43,7 +43,7 @@
  ------------------------------------------------
         2          2398         2377           21
 
-                 PEIRCE               
+                 PEIRSTOW             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08743             403          387           16
@@ -51,7 +51,7 @@
  ------------------------------------------------
         2          1469         1443           26
 
-                 RAINIER              
+                 RAINSHIER            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H09527            1035         1024           11

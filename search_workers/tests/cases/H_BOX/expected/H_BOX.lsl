@@ -17,21 +17,21 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 HECK                 
+                 HECKSWORTH           
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08951             867          854           13
  ------------------------------------------------
         1           867          854           13
 
-                 PEIRCE               
+                 PEIRSTOW             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06943             443          440            3
  ------------------------------------------------
         1           443          440            3
 
-                 WHITING              
+                 WHITSEND             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06438             339          333            6

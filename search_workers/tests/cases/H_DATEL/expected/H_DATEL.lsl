@@ -17,14 +17,14 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 BOWIE                
+                 BOWISTEAD            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06222             740          728           12
  ------------------------------------------------
         1           740          728           12
 
-                 DAVIDSON             
+                 DAVINTRY             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07485            1182         1173            9
@@ -33,7 +33,7 @@
  ------------------------------------------------
         3          2171         2157           14
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08339            1097         1088            9
@@ -42,7 +42,7 @@
  ------------------------------------------------
         3          2133         2111           22
 
-                 RAINIER              
+                 RAINSHIER            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H09527            1035         1024           11

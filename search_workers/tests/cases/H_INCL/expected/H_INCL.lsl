@@ -11,7 +11,7 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 THOMAS JEFFERSON     
+                 THOMASINA GREY       
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H11920            1214         1207            7

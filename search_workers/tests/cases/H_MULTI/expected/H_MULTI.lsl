@@ -15,7 +15,7 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H11244             517          517            0
@@ -23,14 +23,14 @@
  ------------------------------------------------
         2          1052          517            7
 
-                 RAINIER              
+                 RAINSHIER            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H11634            1209            0           19
  ------------------------------------------------
         1          1209            0           19
 
-                 RUDE                 
+                 RUDESMERE            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H10726             342            0            9
@@ -38,7 +38,7 @@
  ------------------------------------------------
         2          1502            0           17
 
-                 THOMAS JEFFERSON     
+                 THOMASINA GREY       
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H10555            1230            0            6

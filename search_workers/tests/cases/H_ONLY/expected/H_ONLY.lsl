@@ -9,7 +9,7 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 THOMAS JEFFERSON     
+                 THOMASINA GREY       
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H12338            1043         1040            3

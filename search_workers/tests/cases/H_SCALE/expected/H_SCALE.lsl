@@ -11,7 +11,7 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 DAVIDSON             
+                 DAVINTRY             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07485            1182         1173            9
@@ -20,42 +20,42 @@
  ------------------------------------------------
         3          2171         2157           14
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H10424             501          495            6
  ------------------------------------------------
         1           501          495            6
 
-                 MT MITCHELL          
+                 MT MIRRENFORD        
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H09680            1147         1136           11
  ------------------------------------------------
         1          1147         1136           11
 
-                 PEIRCE               
+                 PEIRSTOW             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08743             403          387           16
  ------------------------------------------------
         1           403          387           16
 
-                 RAINIER              
+                 RAINSHIER            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H10008             884          882            2
  ------------------------------------------------
         1           884          882            2
 
-                 THOMAS JEFFERSON     
+                 THOMASINA GREY       
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H11920            1214         1207            7
  ------------------------------------------------
         1          1214         1207            7
 
-                 WHITING              
+                 WHITSEND             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06438             339          333            6

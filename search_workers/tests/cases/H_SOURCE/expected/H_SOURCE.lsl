@@ -3,16 +3,16 @@
    DATABASE: Zuv Hydrographic Surveys Inventory              
 
   Searching for digital data only
-   DAVIDSON                
-   HECK                    
-   RUDE                    
+   DAVINTRY                
+   HECKSWORTH              
+   RUDESMERE               
 
    *****************************************
 
 
    Hydrographic Data Summary (numbers of points)
 
-                 DAVIDSON             
+                 DAVINTRY             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07485            1182         1173            9
@@ -21,7 +21,7 @@
  ------------------------------------------------
         3          2171         2157           14
 
-                 HECK                 
+                 HECKSWORTH           
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08951             867          854           13
@@ -29,7 +29,7 @@
  ------------------------------------------------
         2          1171         1150           21
 
-                 RUDE                 
+                 RUDESMERE            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08470             556          550            6

@@ -3,23 +3,23 @@
    DATABASE: Zuv Hydrographic Surveys Inventory              
 
   Searching for digital data only
-   DAVIDSON                
-   HECK                    
-   RUDE                    
+   DAVINTRY                
+   HECKSWORTH              
+   RUDESMERE               
 
    *****************************************
 
 
    Hydrographic Data Summary (numbers of points)
 
-                 BOWIE                
+                 BOWISTEAD            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06222             740          728           12
  ------------------------------------------------
         1           740          728           12
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08339            1097         1088            9
@@ -28,7 +28,7 @@
  ------------------------------------------------
         3          2133         2111           22
 
-                 MT MITCHELL          
+                 MT MIRRENFORD        
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06580             411          387           24
@@ -37,7 +37,7 @@
  ------------------------------------------------
         3          2809         2764           45
 
-                 PEIRCE               
+                 PEIRSTOW             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06789             756          754            2
@@ -47,7 +47,7 @@
  ------------------------------------------------
         4          2668         2637           31
 
-                 RAINIER              
+                 RAINSHIER            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H09527            1035         1024           11
@@ -56,7 +56,7 @@
  ------------------------------------------------
         3          3128         3096           32
 
-                 THOMAS JEFFERSON     
+                 THOMASINA GREY       
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H10555            1230         1224            6
@@ -66,7 +66,7 @@
  ------------------------------------------------
         4          4553         4527           26
 
-                 WHITING              
+                 WHITSEND             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06438             339          333            6

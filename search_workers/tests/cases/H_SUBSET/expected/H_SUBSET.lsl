@@ -13,7 +13,7 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 DAVIDSON             
+                 DAVINTRY             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07485            1182         1173            9
@@ -22,14 +22,14 @@
  ------------------------------------------------
         3          2171         2157           14
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08339            1097         1088            9
  ------------------------------------------------
         1          1097         1088            9
 
-                 RAINIER              
+                 RAINSHIER            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H09527            1035         1024           11

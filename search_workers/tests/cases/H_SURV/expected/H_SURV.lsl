@@ -18,14 +18,14 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 BOWIE                
+                 BOWISTEAD            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06222             740          728           12
  ------------------------------------------------
         1           740          728           12
 
-                 DAVIDSON             
+                 DAVINTRY             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07485            1182         1173            9
@@ -33,14 +33,14 @@
  ------------------------------------------------
         2          1509         1497           12
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H11499             535          528            7
  ------------------------------------------------
         1           535          528            7
 
-                 HYDROGRAPHER         
+                 HYDROMEL             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H04733A            313          304            9

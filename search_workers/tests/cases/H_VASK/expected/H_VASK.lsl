@@ -16,28 +16,28 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 BOWIE                
+                 BOWISTEAD            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06222             740          728           12
  ------------------------------------------------
         1           740          728           12
 
-                 MT MITCHELL          
+                 MT MIRRENFORD        
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07901            1251         1241           10
  ------------------------------------------------
         1          1251         1241           10
 
-                 PEIRCE               
+                 PEIRSTOW             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H09136            1066         1056           10
  ------------------------------------------------
         1          1066         1056           10
 
-                 WHITING              
+                 WHITSEND             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07230             318          304           14

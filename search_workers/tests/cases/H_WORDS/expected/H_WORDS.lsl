@@ -9,7 +9,7 @@
    -d1         
 
   INCLUDE Platform Words in HYD93 Header:
-   mitchell    
+   mirren      
    fair        
    ier         
 
@@ -18,7 +18,7 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08339            1097         1088            9
@@ -27,7 +27,7 @@
  ------------------------------------------------
         3          2133         2111           22
 
-                 MT MITCHELL          
+                 MT MIRRENFORD        
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07901            1251         1241           10
@@ -35,7 +35,7 @@
  ------------------------------------------------
         2          2398         2377           21
 
-                 RAINIER              
+                 RAINSHIER            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H09527            1035         1024           11

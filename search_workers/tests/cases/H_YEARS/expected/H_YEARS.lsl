@@ -11,7 +11,7 @@
 
    Hydrographic Data Summary (numbers of points)
 
-                 DAVIDSON             
+                 DAVINTRY             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07485            1182         1173            9
@@ -20,28 +20,28 @@
  ------------------------------------------------
         3          2171         2157           14
 
-                 FAIRWEATHER          
+                 FAIRHOLME            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08339            1097         1088            9
  ------------------------------------------------
         1          1097         1088            9
 
-                 HECK                 
+                 HECKSWORTH           
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08951             867          854           13
  ------------------------------------------------
         1           867          854           13
 
-                 MT MITCHELL          
+                 MT MIRRENFORD        
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07901            1251         1241           10
  ------------------------------------------------
         1          1251         1241           10
 
-                 PEIRCE               
+                 PEIRSTOW             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H06943             443          440            3
@@ -50,14 +50,14 @@
  ------------------------------------------------
         3          1912         1883           29
 
-                 RUDE                 
+                 RUDESMERE            
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H08470             556          550            6
  ------------------------------------------------
         1           556          550            6
 
-                 WHITING              
+                 WHITSEND             
  Survey      Navigation    Soundings     Features
  ------------------------------------------------
  H07230             318          304           14

@@ -17,7 +17,7 @@
 
                       Geophysical Data Summary in nautical miles
 
-                          LAMONT-DOHERTY EARTH OBS
+                          DUNMERE EARTH OBS       
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 28010002 V7901          73       73       49        0       37        0       482
@@ -25,7 +25,7 @@ VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig rec
 ---------------------------------------------------------------------------------
                 2      229      229       49      156       37        0       658
 
-                          WOODS HOLE OCEANOGR INST
+                          GREYWATER OCEANOGR INST 
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 88020001 KN8701        641      641      641      641        0        0       339

@@ -17,7 +17,7 @@
 
                       Geophysical Data Summary in nautical miles
 
-                          HAWAII INST GEOPHYSICS  
+                          CORALHAVEN INST GEOPHYS 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 KK6901         71        0        0        0       36        0       253
@@ -26,7 +26,7 @@ KM0601        370      370      370      315      208        0       463
 ------------------------------------------------------------------------
        3      555      484      484      429      301        0       854
 
-                          SCRIPPS INST OCEANOGR   
+                          FARROW INST OCEANOGR    
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 RR1001         14       14       14       14        0        0         9

@@ -11,14 +11,14 @@
 
                       Geophysical Data Summary in nautical miles
 
-                          BRITISH ANTARCTIC SURVEY
+                          ALDERMOOR POLAR SURVEY  
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 JR1401        348      348      348      348        0        0       504
 ------------------------------------------------------------------------
        1      348      348      348      348        0        0       504
 
-                          GEOLOGICAL SURVEY JAPAN 
+                          BRACKENFELL MARINE GEOL 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 HR1601        130      130      130        0        0      130       401
@@ -26,7 +26,7 @@ HR1602        356      356      356        0        0        0       396
 ------------------------------------------------------------------------
        2      486      486      486        0        0      130       797
 
-                          HAWAII INST GEOPHYSICS  
+                          CORALHAVEN INST GEOPHYS 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 KM1201        357      357      238      357        0        0       518
@@ -34,7 +34,7 @@ KM2101        153      153        0      153        0        0       192
 ------------------------------------------------------------------------
        2      510      510      238      510        0        0       710
 
-                          SCRIPPS INST OCEANOGR   
+                          FARROW INST OCEANOGR    
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 RR1001        218      218      218      218        0        0       146
@@ -42,7 +42,7 @@ RR3001        127      127      127        0        0        0       331
 ------------------------------------------------------------------------
        2      345      345      345      218        0        0       477
 
-                          WOODS HOLE OCEANOGR INST
+                          GREYWATER OCEANOGR INST 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 KN1001        101      101      101      101        0        0       267

@@ -13,28 +13,28 @@
 
                       Geophysical Data Summary in nautical miles
 
-                          HAWAII INST GEOPHYSICS  
+                          CORALHAVEN INST GEOPHYS 
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 21010001 KK6901         71       71       71       71       36        0       254
 ---------------------------------------------------------------------------------
                 1       71       71       71       71       36        0       254
 
-                          LAMONT-DOHERTY EARTH OBS
+                          DUNMERE EARTH OBS       
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 28010001 V7201         788      788      788        0        0        0       511
 ---------------------------------------------------------------------------------
                 1      788      788      788        0        0        0       511
 
-                          OREGON STATE UNIV       
+                          ELMCOAST STATE UNIV     
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 35010001 Y6501          87       87       87        0        0        0       292
 ---------------------------------------------------------------------------------
                 1       87       87       87        0        0        0       292
 
-                          SCRIPPS INST OCEANOGR   
+                          FARROW INST OCEANOGR    
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 50010001 AG6701        369      369      369      369        0      369       400
@@ -42,7 +42,7 @@ VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig rec
 ---------------------------------------------------------------------------------
                 2      630      630      630      630      131      369       696
 
-                          WOODS HOLE OCEANOGR INST
+                          GREYWATER OCEANOGR INST 
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 88010001 A26901        814      814      814      814        0        0       510

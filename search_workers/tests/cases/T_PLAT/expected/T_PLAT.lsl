@@ -5,16 +5,16 @@
   Searching for digital data only
 
   INCLUDE Platform Words in MGD77 Header:
-   knorr       
-   ewing       
-   revelle     
+   ternwood    
+   islay       
+   corvath     
 
    *****************************************
 
 
                       Geophysical Data Summary in nautical miles
 
-                          LAMONT-DOHERTY EARTH OBS
+                          DUNMERE EARTH OBS       
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 EW9401        280      280      280      225      141        0       334
@@ -22,7 +22,7 @@ EW9901        251      251      168      251        0        0       308
 ------------------------------------------------------------------------
        2      531      531      448      476      141        0       642
 
-                          SCRIPPS INST OCEANOGR   
+                          FARROW INST OCEANOGR    
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 RR0801         41       41       41        0       21        0       230
@@ -31,7 +31,7 @@ RR3001        127      127      127        0        0        0       331
 ------------------------------------------------------------------------
        3      386      386      386      218       21        0       707
 
-                          WOODS HOLE OCEANOGR INST
+                          GREYWATER OCEANOGR INST 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 KN8701        811      811      811      811        0        0       430

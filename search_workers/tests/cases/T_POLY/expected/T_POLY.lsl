@@ -17,14 +17,14 @@
 
                       Geophysical Data Summary in nautical miles
 
-                          LAMONT-DOHERTY EARTH OBS
+                          DUNMERE EARTH OBS       
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 EW9901        141      141      126      141        0        0       172
 ------------------------------------------------------------------------
        1      141      141      126      141        0        0       172
 
-                          WOODS HOLE OCEANOGR INST
+                          GREYWATER OCEANOGR INST 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 KN1001         53       53       53       53        0        0       140

@@ -5,15 +5,15 @@
   Searching for digital data only
 
   INCLUDE SOURCES:
-   HAWAII INST GEOPHYSICS  
-   OREGON STATE UNIV       
+   CORALHAVEN INST GEOPHYS 
+   ELMCOAST STATE UNIV     
 
    *****************************************
 
 
                       Geophysical Data Summary in nautical miles
 
-                          HAWAII INST GEOPHYSICS  
+                          CORALHAVEN INST GEOPHYS 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 KK6901         71        0        0        0       36        0       254
@@ -24,7 +24,7 @@ KM2101        153      153        0      153        0        0       192
 ------------------------------------------------------------------------
        5     1110     1039      767      957      302        0      1622
 
-                          OREGON STATE UNIV       
+                          ELMCOAST STATE UNIV     
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 W8501         509      509      340      509      256        0       284

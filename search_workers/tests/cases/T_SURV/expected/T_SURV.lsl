@@ -16,21 +16,21 @@
 
                       Geophysical Data Summary in nautical miles
 
-                          GEOLOGICAL SURVEY JAPAN 
+                          BRACKENFELL MARINE GEOL 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 HK7601        553      553      553      553      277        0       326
 ------------------------------------------------------------------------
        1      553      553      553      553      277        0       326
 
-                          OREGON STATE UNIV       
+                          ELMCOAST STATE UNIV     
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 W9101         193      193      193      193        0        0       291
 ------------------------------------------------------------------------
        1      193      193      193      193        0        0       291
 
-                          WOODS HOLE OCEANOGR INST
+                          GREYWATER OCEANOGR INST 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 KN8701        811      811      811      811        0        0       430

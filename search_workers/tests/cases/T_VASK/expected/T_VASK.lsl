@@ -16,28 +16,28 @@
 
                       Geophysical Data Summary in nautical miles
 
-                          BRITISH ANTARCTIC SURVEY
+                          ALDERMOOR POLAR SURVEY  
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 06020002 JR9901        134      134        0      134       67        0       434
 ---------------------------------------------------------------------------------
                 1      134      134        0      134       67        0       434
 
-                          HAWAII INST GEOPHYSICS  
+                          CORALHAVEN INST GEOPHYS 
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 21030001 KM0601        415      415      415      333      208        0       520
 ---------------------------------------------------------------------------------
                 1      415      415      415      333      208        0       520
 
-                          SCRIPPS INST OCEANOGR   
+                          FARROW INST OCEANOGR    
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 50030003 RR3001        127      127      127        0        0        0       331
 ---------------------------------------------------------------------------------
                 1      127      127      127        0        0        0       331
 
-                          WOODS HOLE OCEANOGR INST
+                          GREYWATER OCEANOGR INST 
 VASK-Id  Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ---------------------------------------------------------------------------------
 88020001 KN8701        811      811      811      811        0        0       430

@@ -11,7 +11,7 @@
 
                       Geophysical Data Summary in nautical miles
 
-                          BRITISH ANTARCTIC SURVEY
+                          ALDERMOOR POLAR SURVEY  
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 BF8901        958      958      958      766      479        0       501
@@ -19,21 +19,21 @@ JR9201        281      281        0      281        0        0       359
 ------------------------------------------------------------------------
        2     1239     1239      958     1047      479        0       860
 
-                          GEOLOGICAL SURVEY JAPAN 
+                          BRACKENFELL MARINE GEOL 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 HK8901        326      326      217        0      163        0       240
 ------------------------------------------------------------------------
        1      326      326      217        0      163        0       240
 
-                          LAMONT-DOHERTY EARTH OBS
+                          DUNMERE EARTH OBS       
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 EW9401        280      280      280      225      141        0       334
 ------------------------------------------------------------------------
        1      280      280      280      225      141        0       334
 
-                          OREGON STATE UNIV       
+                          ELMCOAST STATE UNIV     
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 W8501         509      509      340      509      256        0       284
@@ -42,14 +42,14 @@ W9201         350      350      234        0      175        0       185
 ------------------------------------------------------------------------
        3     1052     1052      767      702      431        0       760
 
-                          SCRIPPS INST OCEANOGR   
+                          FARROW INST OCEANOGR    
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 MV9101         25       25       25       25       12        0       149
 ------------------------------------------------------------------------
        1       25       25       25       25       12        0       149
 
-                          WOODS HOLE OCEANOGR INST
+                          GREYWATER OCEANOGR INST 
 Survey        Nav     Bath      Mag     Grav Seismics   ss/ref  dig recs
 ------------------------------------------------------------------------
 KN8701        811      811      811      811        0        0       430

@@ -9,9 +9,9 @@
    hawke       
 
   INCLUDE Platform Words in WYK04 Header:
-   tangaroa    
+   vatukoro    
    rio         
-   shoyo       
+   tosakaze    
 
    *****************************************
 
