@@ -1,0 +1,433 @@
+// The console workers on damaged archives and wrong command lines: one row per kind of
+// damage. Each row gets its own copy of the small sample archive (the reference grids and
+// tables linked, everything else copied), may run earlier searches and downloads whose
+// results must survive, damages the copy, runs one built worker with standard input closed,
+// and checks its exit status, the first word of its completion file and what that file
+// says, that the earlier results are byte for byte as they were, and that nothing outside
+// the work and output folders changed.
+//
+// A full disc is a small tmpfs mounted over the output folder in a mount namespace of the
+// run (unshare); where namespaces are not allowed, a file size limit (ulimit -f, with
+// SIGXFSZ ignored so that writes fail with EFBIG) stands in for it. A read-only output
+// folder is a read-only bind mount in such a namespace, or a folder without write
+// permission when the tests do not run as root.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "formats/binary.h"
+#include "formats/criteria.h"
+#include "formats/search_results.h"
+#include "platform/tests/test_programs.h"
+#include "retrieval_workers/tests/retrieval_test_support.h"
+#include "tools/sample_archive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tamvok::testing::file_bytes;
+using tamvok::testing::RunResult;
+using tamvok::testing::write_bytes;
+
+const fs::path kBin = TAMVOK_BIN;
+
+// The small sample archive of this build (written once, shared with the retrieval tests).
+const fs::path& master_archive() {
+    return tamvok::retrieval::testing::sample_archive();
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// How the output folder is offered to the run.
+enum class OutputFolder { kPlain, kFull, kReadOnly };
+
+// What a mount namespace of the run can do here, found once.
+enum class Namespaces { kUser, kRoot, kNone };
+Namespaces namespaces() {
+    static const Namespaces n = [] {
+        if (tamvok::testing::have_tool("unshare --user --map-root-user --mount true"))
+            return Namespaces::kUser;
+        if (::geteuid() == 0 && tamvok::testing::have_tool("unshare --mount true"))
+            return Namespaces::kRoot;
+        return Namespaces::kNone;
+    }();
+    return n;
+}
+
+// One copy of the archive: software, inventory and volumes as the workers find them, an
+// empty work and output folder, and the run folder the workers start in.
+class Site {
+  public:
+    explicit Site(const std::string& name) : root_(tamvok::testing::fresh_temp_folder(name)) {
+        const fs::path& master = master_archive();
+        for (const char* folder : {"software", "inventory", "volumes"}) {
+            fs::create_directories(root_ / folder);
+            for (const fs::directory_entry& e : fs::recursive_directory_iterator(master / folder)) {
+                const fs::path to = root_ / fs::relative(e.path(), master);
+                if (e.is_directory()) {
+                    fs::create_directories(to);
+                } else if (is_reference(e.path())) {
+                    fs::create_hard_link(e.path(), to);  // read only; damage replaces it
+                } else {
+                    fs::copy_file(e.path(), to);
+                }
+            }
+        }
+        // The initialisation file names the archive's own folders.
+        write_bytes(ini(), replace_all(file_bytes(master / "software" / "tamvok_.ini"),
+                                       master.string(), root_.string()));
+        fs::create_directories(work());
+        fs::create_directories(output());
+        fs::create_directories(root_ / "run");
+    }
+    ~Site() {
+        std::error_code ec;
+        fs::permissions(output(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+    Site(const Site&) = delete;
+    Site& operator=(const Site&) = delete;
+
+    const fs::path& root() const { return root_; }
+    fs::path software() const { return root_ / "software"; }
+    fs::path inventory() const { return root_ / "inventory"; }
+    fs::path work() const { return root_ / "work"; }
+    fs::path output() const { return root_ / "output"; }
+    fs::path ini() const { return software() / "tamvok_.ini"; }
+    // Folder arguments as the front-end sends them.
+    static std::string arg(const fs::path& folder) { return folder.string() + "/"; }
+
+    // Replaces a file of the copy (never writing through a link to the master).
+    void replace(const fs::path& file, const std::string& bytes) const {
+        fs::remove(file);
+        write_bytes(file, bytes);
+    }
+    void patch_i32(const fs::path& file, size_t offset, int32_t value) const {
+        std::string bytes = file_bytes(file);
+        std::vector<uint8_t> b(bytes.begin(), bytes.end());
+        tamvok::formats::put_i32(b.data() + offset, value);
+        replace(file, std::string(b.begin(), b.end()));
+    }
+    void patch_f32(const fs::path& file, size_t offset, float value) const {
+        std::string bytes = file_bytes(file);
+        std::vector<uint8_t> b(bytes.begin(), bytes.end());
+        tamvok::formats::put_f32(b.data() + offset, value);
+        replace(file, std::string(b.begin(), b.end()));
+    }
+
+    // Runs a built worker in the run folder, standard input closed.
+    RunResult run(const std::string& program, const std::vector<std::string>& args,
+                  OutputFolder output_folder = OutputFolder::kPlain) const {
+        const std::map<std::string, std::string> env = {{"TAMVOK_INI", ini().string()},
+                                                        {"TAMVOK_TODAY", "20261217"},
+                                                        {"TAMVOK_VOLUME_ROOTS", ""}};
+        const std::string path = (kBin / program).string();
+        if (output_folder == OutputFolder::kPlain) {
+            return tamvok::testing::run_program(path, args, root_ / "run", env);
+        }
+        if (output_folder == OutputFolder::kReadOnly && ::geteuid() != 0) {
+            fs::permissions(
+                output(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                fs::perm_options::remove);
+            return tamvok::testing::run_program(path, args, root_ / "run", env);
+        }
+        std::vector<std::string> wrapped;
+        if (namespaces() == Namespaces::kNone) {
+            // A file size limit of 32 KB for every file the worker writes.
+            wrapped = {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$@\"", "sh", path};
+        } else {
+            const std::string mount =
+                output_folder == OutputFolder::kFull
+                    ? "mount -t tmpfs -o size=32k tamvokfull \"$1\""
+                    : "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\"";
+            wrapped = {"-c", mount + " && shift && exec \"$@\"", "sh", output().string(), path};
+        }
+        wrapped.insert(wrapped.end(), args.begin(), args.end());
+        if (namespaces() == Namespaces::kNone) {
+            return tamvok::testing::run_program("/bin/sh", wrapped, root_ / "run", env);
+        }
+        std::vector<std::string> unshare = {"--mount"};
+        if (namespaces() == Namespaces::kUser) unshare = {"--user", "--map-root-user", "--mount"};
+        unshare.push_back("/bin/sh");
+        unshare.insert(unshare.end(), wrapped.begin(), wrapped.end());
+        return tamvok::testing::run_program("/usr/bin/unshare", unshare, root_ / "run", env);
+    }
+
+    // A search of the copy: the criteria written as the front-end writes them.
+    RunResult search(const tamvok::formats::TSearchCriteria& criteria,
+                     const std::string& id_type = "survids") const {
+        write_criteria(criteria);
+        return run(worker_for(criteria.database_id),
+                   {criteria.database_id, criteria.search_key, id_type, arg(software()),
+                    arg(inventory()), arg(work())});
+    }
+    void write_criteria(const tamvok::formats::TSearchCriteria& criteria) const {
+        fs::create_directories(work() / criteria.search_key);
+        tamvok::formats::write_criteria(work() / (criteria.search_key + ".cri"), criteria);
+    }
+    static std::string worker_for(const std::string& database) {
+        if (database.rfind("trk", 0) == 0) return "tsearch";
+        if (database.rfind("wyk", 0) == 0) return "wsearch";
+        return "zidorez";
+    }
+
+    // The fourteen retrieval arguments.
+    std::vector<std::string> download_args(const std::string& database, const std::string& key,
+                                           const std::string& file, const std::string& carter,
+                                           const std::string& style, const std::string& type,
+                                           const std::string& fields = std::string(24, '1'),
+                                           const std::string& datum = "ZUV00",
+                                           const std::string& params = "11111111") const {
+        return {database, key,    arg(software()), arg(work()), arg(output()),
+                file,     carter, style,           type,        fields,
+                datum,    params, "siNEGATIVE",    "duMETERS"};
+    }
+
+    // Files whose bytes the row's run must leave as they are (relative to the root).
+    void keep(const std::string& relative) {
+        const fs::path file = root_ / relative;
+        ASSERT_TRUE(fs::exists(file)) << relative << " was not written by the earlier run";
+        kept_[relative] = file_bytes(file);
+    }
+    const std::map<std::string, std::string>& kept() const { return kept_; }
+
+    // Every file outside the work and output folders, with its bytes.
+    std::map<std::string, std::string> outside() const {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root_)) {
+            const fs::path relative = fs::relative(e.path(), root_);
+            const std::string top = relative.begin()->string();
+            if (top == "work" || top == "output" || !e.is_regular_file()) continue;
+            files[relative.generic_string()] = file_bytes(e.path());
+        }
+        return files;
+    }
+
+  private:
+    static bool is_reference(const fs::path& file) {
+        const std::string ext = file.extension().string();
+        return ext == ".las" || ext == ".los" || file.filename() == "cartarea.bin" ||
+               file.filename() == "cartdata.bin";
+    }
+
+    fs::path root_;
+    std::map<std::string, std::string> kept_;
+};
+
+// A search of the archive by a box, as the front-end writes it.
+tamvok::formats::TSearchCriteria box_search(const std::string& key, const std::string& database,
+                                            double north, double south, double west, double east) {
+    tamvok::formats::TSearchCriteria c =
+        tamvok::formats::new_search_criteria(key, "Damage table", database, "Sample");
+    c.group(tamvok::formats::CriteriaGroup::kPolygons).flag = "+";
+    const auto udeg = [](double deg) { return static_cast<int32_t>(deg * 1e6); };
+    c.polygons = {{{udeg(north), udeg(west)},
+                   {udeg(north), udeg(east)},
+                   {udeg(south), udeg(east)},
+                   {udeg(south), udeg(west)}}};
+    return c;
+}
+// The hydrographic surveys off the US east coast, and the trackline surveys of the North
+// Atlantic.
+tamvok::formats::TSearchCriteria hyd_search(const std::string& key) {
+    return box_search(key, "hydzuv", 41, 36, -76, -71);
+}
+[[maybe_unused]] tamvok::formats::TSearchCriteria trk_search(const std::string& key) {
+    return box_search(key, "trkrux", 45, 35, -49, -41);
+}
+
+struct DamageCase {
+    std::string name;
+    // Earlier runs (their results kept with Site::keep) and the damage.
+    std::function<void(Site&)> prepare;
+    // The damaged run.
+    std::function<RunResult(const Site&)> run;
+    int status = 1;
+    std::string word = "ERROR";          // first word of the completion file; "" for none
+    std::string fin;                     // where the completion file lands, relative to the root
+    std::vector<std::string> says = {};  // texts its first line holds
+    std::function<void(const Site&)> check = nullptr;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<DamageCase> damage_cases();
+
+class DamagedRun : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedRun, FailsCleanlyAndKeepsEarlierResults) {
+    const DamageCase& c = GetParam();
+    std::string folder = c.name;
+    for (char& ch : folder) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    Site site(folder.substr(0, 40));
+    if (c.prepare) c.prepare(site);
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::map<std::string, std::string> before = site.outside();
+
+    const RunResult result = c.run(site);
+    EXPECT_EQ(result.status, c.status) << result.output;
+
+    const fs::path fin = site.root() / c.fin;
+    if (c.word.empty()) {
+        EXPECT_FALSE(fs::exists(fin)) << file_bytes(fin);
+    } else {
+        const std::string text = file_bytes(fin);
+        const std::string first = text.substr(0, text.find("\r\n"));
+        EXPECT_EQ(first.substr(0, first.find(' ')), c.word) << text << "\n" << result.output;
+        for (const std::string& part : c.says) {
+            EXPECT_NE(first.find(part), std::string::npos) << "'" << part << "' not in: " << text;
+        }
+    }
+    for (const auto& [relative, bytes] : site.kept()) {
+        EXPECT_TRUE(file_bytes(site.root() / relative) == bytes) << relative << " changed";
+    }
+    const std::map<std::string, std::string> after = site.outside();
+    for (const auto& [relative, bytes] : after) {
+        auto it = before.find(relative);
+        EXPECT_TRUE(it != before.end()) << relative << " written outside WORK and OUTPUT";
+        if (it != before.end()) {
+            EXPECT_TRUE(it->second == bytes) << relative << " changed";
+        }
+    }
+    EXPECT_EQ(after.size(), before.size());
+    if (c.check) c.check(site);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedRun, ::testing::ValuesIn(damage_cases()),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+// The rows ---------------------------------------------------------------------------------
+
+// A criteria file written line by line (CR LF), for what the front-end never writes.
+void write_raw_criteria(const Site& site, const std::string& key,
+                        const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    fs::create_directories(site.work() / key);
+    write_bytes(site.work() / (key + ".cri"), text);
+}
+// The head lines of a criteria file of the hydrographic database.
+std::vector<std::string> criteria_head(const std::string& key) {
+    return {"+KEY",          key,
+            "+TITLE: ",      "Damage table",
+            "+DATABASE: ",   "hydzuv:Sample",
+            "+TYPE OF DATA", "DIGITAL DATA (DEFAULT)"};
+}
+// A polygon of n vertices on a circle of radius_deg about (lat, lon), as vertex lines.
+std::vector<std::string> circle(int n, double lat, double lon, double radius_deg) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * 3.14159265358979 * i / n;
+        double x = lon + radius_deg * std::cos(a);
+        if (x > 180) x -= 360;
+        lines.push_back(tamvok::formats::criteria_vertex_line(
+            {static_cast<int32_t>(std::lround((lat + radius_deg * std::sin(a)) * 1e6)),
+             static_cast<int32_t>(std::lround(x * 1e6))}));
+    }
+    return lines;
+}
+
+// The search's files that an earlier search left and a failed one must keep.
+[[maybe_unused]] void keep_search(Site& site, const std::string& key,
+                                  const std::string& header_extension) {
+    site.keep("work/" + key + ".mgn");
+    site.keep("work/" + key + "/" + key + ".lsl");
+    site.keep("work/" + key + "/" + key + ".lss");
+    site.keep("work/" + key + "/" + key + header_extension);
+}
+
+std::vector<DamageCase> damage_cases() {
+    using tamvok::formats::TSearchCriteria;
+    std::vector<DamageCase> cases;
+    const auto search_run = [](const std::string& db, const std::string& key) {
+        return [db, key](const Site& site) {
+            return site.run(Site::worker_for(db),
+                            {db, key, "survids", Site::arg(site.software()),
+                             Site::arg(site.inventory()), Site::arg(site.work())});
+        };
+    };
+
+    // Criteria polygons the search results file cannot carry.
+    const auto polygon_case = [&](std::string name, std::vector<std::string> vertices,
+                                  std::string says) {
+        DamageCase c;
+        c.name = std::move(name);
+        c.prepare = [vertices](Site& site) {
+            std::vector<std::string> lines = criteria_head("BIGPOLY");
+            lines.push_back("+POLYGONS:");
+            lines.insert(lines.end(), vertices.begin(), vertices.end());
+            for (const char* end : {"+99.000 +999.000 END OF POLYGON",
+                                    "+99.000 +999.000 END OF POLYGONS", "+END OF CRITERIA"}) {
+                lines.push_back(end);
+            }
+            write_raw_criteria(site, "BIGPOLY", lines);
+        };
+        c.run = search_run("hydzuv", "BIGPOLY");
+        c.fin = "work/BIGPOLY/SEARCH.FIN";
+        c.says = {"ERROR, Damaged criteria file: ", std::move(says)};
+        return c;
+    };
+    cases.push_back(
+        polygon_case("criteria polygon of 32768 vertices", circle(32768, 38.5, -73.5, 2.5),
+                     "polygon 1 has more than 999 vertices: a polygon has at most 999"));
+    cases.push_back(
+        polygon_case("criteria polygon of 1000 vertices", circle(1000, 38.5, -73.5, 2.5),
+                     "polygon 1 has more than 999 vertices: a polygon has at most 999"));
+    cases.push_back(polygon_case(
+        "criteria polygon across 180 of 100 vertices", circle(100, 38.5, 179.5, 2.5),
+        "polygon 1 lies across 180 degrees and has 100 vertices: such a polygon has at most 99"));
+    {
+        std::vector<std::string> many;
+        for (int p = 0; p < 1000; ++p) {
+            for (const std::string& v : circle(3, 38.5, -73.5, 0.5)) many.push_back(v);
+            many.push_back("+99.000 +999.000 END OF POLYGON");
+        }
+        many.pop_back();  // the last polygon's end line comes from polygon_case
+        cases.push_back(polygon_case("criteria of 1000 polygons", many,
+                                     "more than 999 polygons: a search has at most 999"));
+    }
+
+    // Damaged inventories: a fresh search ends with ERROR and writes no results.
+    {
+        DamageCase c;
+        c.name = "truncated inventory";
+        c.prepare = [](Site& site) {
+            site.write_criteria(hyd_search("TRUNC"));
+            const std::string inv = file_bytes(site.inventory() / "hydzuv.inv");
+            site.replace(site.inventory() / "hydzuv.inv", inv.substr(0, inv.size() / 2));
+        };
+        c.run = search_run("hydzuv", "TRUNC");
+        c.fin = "work/TRUNC/SEARCH.FIN";
+        c.says = {"Damaged Inventory"};
+        c.check = [](const Site& site) { EXPECT_FALSE(fs::exists(site.work() / "TRUNC.mgn")); };
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+}  // namespace
