@@ -5,6 +5,7 @@
 #include "formats/binary.h"
 #include "formats/fields.h"
 #include "formats/format_error.h"
+#include "platform/paths.h"
 
 namespace tamvok::formats {
 
@@ -64,7 +65,12 @@ std::string area_polygon_file_name(std::string_view database_id) {
 }
 
 std::string area_list_file_name(std::string_view area_key) {
-    return std::string(trim_right(area_key)) + std::string(kAreaListExtension);
+    const std::string_view key = trim_right(area_key);
+    if (key.empty() || key == "." || key == ".." || !platform::is_plain_file_name(key)) {
+        throw FormatError("area key '" + std::string(area_key) +
+                          "' does not name an area list of the inventory folder");
+    }
+    return std::string(key) + std::string(kAreaListExtension);
 }
 
 std::string format_area_header(const PredefinedArea& area) {

@@ -75,7 +75,9 @@ inline constexpr std::string_view kAreaListExtension = ".are";
 
 // <dbid>.arf
 std::string area_polygon_file_name(std::string_view database_id);
-// The area key without trailing blanks followed by ".are".
+// The area key without trailing blanks followed by ".are". The key comes from the area
+// polygon file and names a file of the inventory folder: a key that is blank or would not
+// make a plain file name (a "/", "." or "..") throws FormatError.
 std::string area_list_file_name(std::string_view area_key);
 
 // Lines.

@@ -73,7 +73,14 @@ std::optional<AreaListInUse> GET_AREAS_FILE(TamvokInterface& ti, const SearchArg
         }
     }
 
-    const fs::path are = data_file(args.PathInv, formats::area_list_file_name(found.key));
+    std::string list_name;
+    try {
+        list_name = formats::area_list_file_name(found.key);
+    } catch (const formats::FormatError& e) {
+        note(std::string("ERROR, unable to open ") + e.what());
+        return std::nullopt;
+    }
+    const fs::path are = data_file(args.PathInv, list_name);
     AreaListInUse in_use{are, {}};
     try {
         in_use.list = formats::read_area_list(are);

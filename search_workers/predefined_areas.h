@@ -28,7 +28,8 @@ struct AreaListInUse {
 // The first area of the area polygon file that holds every vertex of every search polygon,
 // when its area list can be read and belongs to the inventory's sort date (date_sorted).
 // Never fatal: nothing when the file, the area or its list is missing, damaged or of
-// another sort date (the search then walks the whole inventory). With the debug flag the
+// another sort date, or when the area's key does not name a file of the inventory folder
+// (the search then walks the whole inventory). With the debug flag the
 // steps are written to the diagnostics.
 std::optional<AreaListInUse> GET_AREAS_FILE(TamvokInterface& ti, const SearchArgs& args,
                                             const SearchArea& area, int32_t date_sorted);

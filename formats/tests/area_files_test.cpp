@@ -32,6 +32,10 @@ TEST(AreaFiles, LinesHaveTheirColumns) {
     EXPECT_EQ(format_area_location(1234), "   1234");
     EXPECT_EQ(area_polygon_file_name("hydzuv"), "hydzuv.arf");
     EXPECT_EQ(area_list_file_name("hyd01   "), "hyd01.are");
+    // Keys that would leave the inventory folder, or name none.
+    for (const char* key : {"../../x", "../x    ", "a/b", "/etc/pw", "..      ", ".", "        "}) {
+        EXPECT_THROW(area_list_file_name(key), FormatError) << key;
+    }
 }
 
 TEST(AreaFiles, PolygonFileRoundTrip) {
