@@ -1043,15 +1043,18 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
 
 std::string FerrowRun::closing_message() const {
     const DOWNLOAD_ARGS& a = state_.args;
-    const std::string format(formats::trim_right(kind_.format_name));
+    // The format name without its trailing blanks for one file, as its 12 characters for
+    // one file per survey.
     std::string message;
     if (delivered_ == 0) {
         message = std::string(kFerrowNoData);
     } else if (single_style_) {
-        message = format + " data can be found in file " + a.PathUser + a.FileUser;
+        message = std::string(formats::trim_right(kind_.format_name)) + " data can be found in file " +
+                  a.PathUser + a.FileUser;
     } else if (wyk_ || hyd_) {
-        message = format + " data can be found in files " + (wyk_ ? "[WYK-Num]" : "[Survey-Id]") +
-                  kind_.extension + " in subdirectory " + a.PathUser;
+        message = kind_.format_name + " data can be found in files " +
+                  (wyk_ ? "[WYK-Num]" : "[Survey-Id]") + kind_.extension + " in subdirectory " +
+                  a.PathUser;
     }
     if (hyd_) message += std::string(kMessageLineEnd) + std::string(kFerrowCheckHeaders);
     if (!skipped_.empty()) {

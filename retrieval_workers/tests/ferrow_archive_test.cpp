@@ -491,8 +491,10 @@ class FerrowArchive : public ::testing::Test {
                          expected_mgn(mgn_before, o.hdatum, polygon_lines, rewritten), "results");
         EXPECT_EQ(file_bytes(header_file), header_before);  // no conversion: untouched
 
+        // The format name trimmed for one file, in its 12 characters for one file per survey.
         std::string message =
-            format_name(o.type) + " data can be found in " +
+            (single ? format_name(o.type) : padded(format_name(o.type), 12)) +
+            " data can be found in " +
             (single ? "file " + out_ + o.file
                     : std::string("files ") + (wyk ? "[WYK-Num]" : "[Survey-Id]") + ext +
                           " in subdirectory " + out_);

@@ -270,7 +270,7 @@ TEST_F(FerrowRun, NoConversionNeedsNeitherGridsNorHeaders) {
     EXPECT_EQ(file_bytes(work_ + "KEY.mgn"),
               expected_mgn("ZUV00", {{1, {3, "ZUV06"}}, {2, {2, "ZUV31"}}, {3, {2, "ZUV31"}}}));
     EXPECT_EQ(fin(), completion_line("END",
-                                     "HYD93 data can be found in files [Survey-Id].a93 in "
+                                     "HYD93        data can be found in files [Survey-Id].a93 in "
                                      "subdirectory " +
                                          out_ +
                                          "\r\nCheck All Headers for "
@@ -386,7 +386,7 @@ TEST_F(FerrowRun, ImpossibleConversions) {
         EXPECT_EQ(headers[1].line(7), header_of(kFar).line(7));
         EXPECT_EQ(headers[2].line(7), header_of(kHawaii).line(7));
         EXPECT_EQ(fin(), completion_line("END",
-                                         "HYD93 data can be found in files [Survey-Id].a93 "
+                                         "HYD93        data can be found in files [Survey-Id].a93 "
                                          "in subdirectory " +
                                              out_ +
                                              "\r\nCheck All Headers for Horizontal Datum of "
@@ -418,7 +418,7 @@ TEST_F(FerrowRun, MissingSurveyFiles) {
     EXPECT_EQ(file_bytes(work_ + "KEY.mgn"),
               expected_mgn("ZUV00", {{1, {0, ""}}, {2, {3, "ZUV06"}}}));
     EXPECT_EQ(fin(), completion_line("END",
-                                     "HYD93 data can be found in files [Survey-Id].a93 in "
+                                     "HYD93        data can be found in files [Survey-Id].a93 in "
                                      "subdirectory " +
                                          out_ +
                                          "\r\nCheck All Headers for Horizontal Datum of Output "
@@ -462,7 +462,7 @@ TEST_F(FerrowRun, OutputNamesAreUniqueAndPlain) {
     ASSERT_EQ(w.status, 0) << w.output;
     EXPECT_EQ(file_bytes(out_ + "SC001007.a93"), a93_of("SC001007", kNad83.records));
     EXPECT_EQ(fin(), completion_line("END",
-                                     "HYD93 data can be found in files [WYK-Num].a93 in "
+                                     "HYD93        data can be found in files [WYK-Num].a93 in "
                                      "subdirectory " +
                                          out_ +
                                          "\r\n1 Survey SKIPPED: 1 whose id cannot name a "
