@@ -28,10 +28,12 @@
 
 #include "formats/binary.h"
 #include "formats/criteria.h"
+#include "formats/hyd_inventory.h"
 #include "formats/search_results.h"
 #include "platform/tests/test_programs.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
 #include "tools/sample_archive.h"
+#include "tools/sample_json.h"
 
 namespace {
 
@@ -247,7 +249,7 @@ tamvok::formats::TSearchCriteria box_search(const std::string& key, const std::s
 tamvok::formats::TSearchCriteria hyd_search(const std::string& key) {
     return box_search(key, "hydzuv", 41, 36, -76, -71);
 }
-[[maybe_unused]] tamvok::formats::TSearchCriteria trk_search(const std::string& key) {
+tamvok::formats::TSearchCriteria trk_search(const std::string& key) {
     return box_search(key, "trkrux", 45, 35, -49, -41);
 }
 
@@ -262,6 +264,8 @@ struct DamageCase {
     std::string fin;                     // where the completion file lands, relative to the root
     std::vector<std::string> says = {};  // texts its first line holds
     std::function<void(const Site&)> check = nullptr;
+    // Files outside WORK and OUTPUT the run may change (check then says how).
+    std::vector<std::string> may_change = {};
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -302,6 +306,9 @@ TEST_P(DamagedRun, FailsCleanlyAndKeepsEarlierResults) {
     }
     const std::map<std::string, std::string> after = site.outside();
     for (const auto& [relative, bytes] : after) {
+        if (std::find(c.may_change.begin(), c.may_change.end(), relative) != c.may_change.end()) {
+            continue;
+        }
         auto it = before.find(relative);
         EXPECT_TRUE(it != before.end()) << relative << " written outside WORK and OUTPUT";
         if (it != before.end()) {
@@ -352,10 +359,11 @@ std::vector<std::string> circle(int n, double lat, double lon, double radius_deg
     return lines;
 }
 
-// The search's files that an earlier search left and a failed one must keep.
-[[maybe_unused]] void keep_search(Site& site, const std::string& key,
-                                  const std::string& header_extension) {
-    site.keep("work/" + key + ".mgn");
+// The search's files that an earlier search left and a failed one must keep; a retrieval
+// rewrites the search results (results false) but keeps the rest.
+void keep_search(Site& site, const std::string& key, const std::string& header_extension,
+                 bool results = true) {
+    if (results) site.keep("work/" + key + ".mgn");
     site.keep("work/" + key + "/" + key + ".lsl");
     site.keep("work/" + key + "/" + key + ".lss");
     site.keep("work/" + key + "/" + key + header_extension);
@@ -425,6 +433,231 @@ std::vector<DamageCase> damage_cases() {
         c.fin = "work/TRUNC/SEARCH.FIN";
         c.says = {"Damaged Inventory"};
         c.check = [](const Site& site) { EXPECT_FALSE(fs::exists(site.work() / "TRUNC.mgn")); };
+        cases.push_back(c);
+    }
+    {
+        DamageCase c;
+        c.name = "inventory chain that loops";
+        c.prepare = [](Site& site) {
+            site.write_criteria(hyd_search("LOOP"));
+            // The last entry of the platform chain points back to the first.
+            const tamvok::sample::JsonValue m = tamvok::sample::parse_json(
+                file_bytes(master_archive() / "manifest" / "hydzuv.json"));
+            const int64_t loceof = m["inventory_header"]["loceof"].integer();
+            const int64_t first = m["inventory_header"]["loc1stship"].integer();
+            for (const tamvok::sample::JsonValue& survey : m["surveys"].array()) {
+                if (survey["links"]["chain"].integer() != loceof) continue;
+                const size_t at = static_cast<size_t>(survey["loc"].integer() - 1) *
+                                      tamvok::formats::hyd::kRecordBytes +
+                                  tamvok::formats::hyd::INV_SURVEY_ENTRY::kAtChain;
+                site.patch_i32(site.inventory() / "hydzuv.inv", at, static_cast<int32_t>(first));
+            }
+        };
+        c.run = search_run("hydzuv", "LOOP");
+        c.fin = "work/LOOP/SEARCH.FIN";
+        c.says = {"Damaged Inventory", "the chain loops"};
+        cases.push_back(c);
+    }
+
+    // An area key of the area polygon file that is not a plain name is refused: the search
+    // walks the whole inventory instead of reading an area list outside the inventory
+    // folder (here a decoy beside it that names no survey).
+    {
+        DamageCase c;
+        c.name = "area key that leaves the inventory folder";
+        c.prepare = [](Site& site) {
+            write_bytes(
+                site.work() / "W_BOX.cri",
+                file_bytes(fs::path(TAMVOK_SOURCE) / "search_workers/tests/cases/W_BOX/W_BOX.cri"));
+            fs::create_directories(site.work() / "W_BOX");
+            const fs::path arf = site.inventory() / "wykrux.arf";
+            site.replace(arf, replace_all(file_bytes(arf), "wykrux02", "../x    "));
+            // The decoy: the area's own list without its locations.
+            std::string decoy;
+            const std::string list = file_bytes(site.inventory() / "wykrux02.are");
+            for (size_t at = 0, end; at < list.size(); at = end + 2) {
+                end = list.find("\r\n", at);
+                if (end == std::string::npos) break;
+                if (end - at > 8) decoy += list.substr(at, end - at) + "\r\n";
+            }
+            write_bytes(site.root() / "x.are", decoy);
+        };
+        c.run = search_run("wykrux", "W_BOX");
+        c.status = 0;
+        c.word = "END";
+        c.fin = "work/W_BOX/SEARCH.FIN";
+        c.says = {"MB needed for ASCII HYD93"};
+        cases.push_back(c);
+    }
+
+    // An initialisation file with bare CRs for line ends: the volume the retrieval finds is
+    // added to it, and it is written back with CR LF ends, its lines as they were.
+    {
+        DamageCase c;
+        c.name = "initialisation file with bare CRs";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("BARECR")).status, 0);
+            keep_search(site, "BARECR", ".h93", false);
+            std::string ini = file_bytes(site.ini());
+            const std::string volume =
+                "VOL_HYDRUX01=" + Site::arg(site.root() / "volumes" / "HYDRUX01") + "\r\n";
+            ASSERT_NE(ini.find(volume), std::string::npos);
+            ini = replace_all(ini, volume, "");
+            site.replace(site.ini(), replace_all(ini, "\r\n", "\r"));
+        };
+        c.run = [](const Site& site) {
+            return site.run("ferrow", site.download_args("hydzuv", "BARECR", "NOTUSED", "NOCARTER",
+                                                         "Multiple", "dfA93"));
+        };
+        c.status = 0;
+        c.word = "END";
+        c.fin = "work/BARECR/DOWNLOAD.FIN";
+        c.may_change = {"software/tamvok_.ini"};
+        c.check = [](const Site& site) {
+            // The file as the archive wrote it, with the volume's key at the end of [Path].
+            std::string expected =
+                replace_all(file_bytes(master_archive() / "software" / "tamvok_.ini"),
+                            master_archive().string(), site.root().string());
+            const std::string volume =
+                "VOL_HYDRUX01=" + Site::arg(site.root() / "volumes" / "HYDRUX01") + "\r\n";
+            expected = replace_all(expected, volume, "");
+            size_t end = expected.find("\r\n[", expected.find("[Path]"));
+            end = end == std::string::npos ? expected.size() : end + 2;
+            while (end >= 4 && expected.compare(end - 4, 4, "\r\n\r\n") == 0) end -= 2;
+            expected.insert(end, volume);
+            EXPECT_EQ(file_bytes(site.ini()), expected);
+        };
+        cases.push_back(c);
+    }
+
+    // The closing message of one file per survey carries the format name in its 12
+    // characters; of one file, without its trailing blanks.
+    {
+        DamageCase c;
+        c.name = "closing message of one file per survey";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("FORMAT")).status, 0);
+            keep_search(site, "FORMAT", ".h93", false);
+        };
+        c.run = [](const Site& site) {
+            return site.run("ferrow", site.download_args("hydzuv", "FORMAT", "NOTUSED", "NOCARTER",
+                                                         "Surveys", "dfA93"));
+        };
+        c.status = 0;
+        c.word = "END";
+        c.fin = "work/FORMAT/DOWNLOAD.FIN";
+        c.says = {"END   HYD93        data can be found in files [Survey-Id].a93 in subdirectory "};
+        cases.push_back(c);
+    }
+    {
+        DamageCase c;
+        c.name = "closing message of one file";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("FORMAT1")).status, 0);
+            keep_search(site, "FORMAT1", ".h93", false);
+        };
+        c.run = [](const Site& site) {
+            return site.run("ferrow", site.download_args("hydzuv", "FORMAT1", "all.a93", "NOCARTER",
+                                                         "Single", "dfA93"));
+        };
+        c.status = 0;
+        c.word = "END";
+        c.fin = "work/FORMAT1/DOWNLOAD.FIN";
+        c.says = {"END   HYD93 data can be found in file "};
+        cases.push_back(c);
+    }
+
+    // Reference data: a damaged NADCON grid header or Carter's table ends the retrieval
+    // before any survey, and the search's files stay as they were.
+    {
+        DamageCase c;
+        c.name = "damaged NADCON grid header";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("GRIDS")).status, 0);
+            keep_search(site, "GRIDS", ".h93", false);
+            // NC too small for the header record.
+            site.patch_i32(site.software() / "conus.las", 64, 10);
+        };
+        c.run = [](const Site& site) {
+            return site.run("ferrow",
+                            site.download_args("hydzuv", "GRIDS", "NOTUSED", "NOCARTER", "Multiple",
+                                               "dfA93", std::string(24, '1'), "ZUV31"));
+        };
+        c.fin = "work/GRIDS/DOWNLOAD.FIN";
+        c.says = {"Sorry, Unable to open Horizontal Datum Files"};
+        c.check = [](const Site& site) { EXPECT_TRUE(fs::is_empty(site.output())); };
+        cases.push_back(c);
+    }
+    {
+        DamageCase c;
+        c.name = "damaged Carter table header";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(trk_search("CARTER")).status, 0);
+            keep_search(site, "CARTER", ".h77", false);
+            // The area table's first record names an area row past its end.
+            site.patch_i32(site.software() / "cartarea.bin", 0, 99999);
+        };
+        c.run = [](const Site& site) {
+            return site.run("tisselm", site.download_args("trkrux", "CARTER", "NOTUSED", "CARTER",
+                                                          "Surveys", "dfA77"));
+        };
+        c.fin = "work/CARTER/DOWNLOAD.FIN";
+        c.says = {"Sorry, Unable to open Carter Correction file."};
+        c.check = [](const Site& site) { EXPECT_TRUE(fs::is_empty(site.output())); };
+        cases.push_back(c);
+    }
+
+    // Outputs that cannot be written.
+    {
+        DamageCase c;
+        c.name = "full disc under the output folder";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("FULL")).status, 0);
+            keep_search(site, "FULL", ".h93", false);
+        };
+        c.run = [](const Site& site) {
+            return site.run(
+                "ferrow",
+                site.download_args("hydzuv", "FULL", "full.a93", "NOCARTER", "Single", "dfA93"),
+                OutputFolder::kFull);
+        };
+        c.fin = "work/FULL/DOWNLOAD.FIN";
+        c.says = {".a93 WRITE ERROR"};
+        cases.push_back(c);
+    }
+    {
+        DamageCase c;
+        c.name = "full disc under the trackline output folder";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(trk_search("TFULL")).status, 0);
+            keep_search(site, "TFULL", ".h77", false);
+        };
+        c.run = [](const Site& site) {
+            return site.run(
+                "tisselm",
+                site.download_args("trkrux", "TFULL", "NOTUSED", "NOCARTER", "Surveys", "dfA77"),
+                OutputFolder::kFull);
+        };
+        c.fin = "work/TFULL/DOWNLOAD.FIN";
+        c.says = {".a77 WRITE ERROR"};
+        cases.push_back(c);
+    }
+    {
+        DamageCase c;
+        c.name = "read-only output folder";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("RDONLY")).status, 0);
+            keep_search(site, "RDONLY", ".h93", false);
+        };
+        c.run = [](const Site& site) {
+            return site.run(
+                "ferrow",
+                site.download_args("hydzuv", "RDONLY", "NOTUSED", "NOCARTER", "Multiple", "dfA93"),
+                OutputFolder::kReadOnly);
+        };
+        c.fin = "work/RDONLY/DOWNLOAD.FIN";
+        c.says = {"Sorry, Unable to open file: "};
+        c.check = [](const Site& site) { EXPECT_TRUE(fs::is_empty(site.output())); };
         cases.push_back(c);
     }
     return cases;
