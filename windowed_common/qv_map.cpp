@@ -28,6 +28,7 @@
 #include "windowed_common/general_helpers.h"
 #include "windowed_common/help_windows.h"
 #include "windowed_common/ini_file.h"
+#include "windowed_common/lat_lon_box.h"
 #include "windowed_common/message_windows.h"
 #include "windowed_common/prompter.h"
 
@@ -639,8 +640,18 @@ void TformQvMap_noshp::menuViewOriginalClick() {
 }
 
 std::optional<TMapLimits> TformQvMap_noshp::AskZoomLimits() {
-    // The lat/lon box dialog of the windowed library; without it no limits are asked.
-    return std::nullopt;
+    TdialogLatLonBox box(this);
+    box.LatLonMode = 2;
+    box.LatLonTop = ViewLimits.top / 1e6;
+    box.LatLonBottom = ViewLimits.bottom / 1e6;
+    // Edges east of 180 degrees are shown as west longitudes, as the box takes them.
+    box.LatLonLeft =
+        ViewLimits.left > k180_udeg ? (ViewLimits.left - k360_udeg) / 1e6 : ViewLimits.left / 1e6;
+    box.LatLonRight = ViewLimits.right / 1e6;
+    box.LatLonWrap = ViewLimits.lon360 != 0;
+    box.LatLonLimits = ViewLimits;
+    if (run_modal(box) != QDialog::Accepted) return std::nullopt;
+    return box.LatLonLimits;
 }
 
 void TformQvMap_noshp::menuViewZoomDialogClick() {

@@ -212,8 +212,8 @@ class TformQvMap_noshp : public QMainWindow, public QvMapView {
     virtual void FormShow();
     virtual void FormClose();
 
-    // The zoom dialog's limits (the lat/lon box in mode 2 over ViewLimits); nothing when the
-    // user cancels.
+    // The zoom dialog's limits (the lat/lon box TdialogLatLonBox in mode 2 over ViewLimits);
+    // nothing when the user cancels.
     virtual std::optional<TMapLimits> AskZoomLimits();
 
     // The position read-out for a pixel in the current ReadoutMode.

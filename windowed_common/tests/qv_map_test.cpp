@@ -11,8 +11,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <functional>
 
 #include "formats/coast_b00.h"
+#include "windowed_common/lat_lon_box.h"
 #include "windowed_common/prompter.h"
 #include "windowed_common/testing/windowed_testing.h"
 #include "windowed_common/tests/map_window_env.h"
@@ -131,6 +134,56 @@ TEST_F(MapWindowTest, ViewCommands) {
     EXPECT_EQ(Show(h.ViewLimits), Show(Box(40, 30, -20, 0, 0, kLimitsData)));
     EXPECT_TRUE(h.menuViewOriginal->isChecked());
     EXPECT_EQ(h.refreshes, 6);
+}
+
+// The zoom dialog: the lat/lon box shows the view and its OK gives the new one.
+TEST_F(MapWindowTest, ZoomDialog) {
+    Script script;
+    std::unique_ptr<TestHost> host = OpenHost(Box(40, 30, -20, 0));
+    TestHost& h = *host;
+    auto enter = [&](const char* top, const char* bottom, const char* left, const char* right) {
+        script.on_dialog("dialogLatLonBox", [=, &h](QDialog& d) {
+            auto& box = static_cast<TdialogLatLonBox&>(d);
+            EXPECT_EQ(box.LatLonMode, 2);
+            EXPECT_EQ(h.statusbarHint->text(), " Enter latitude and longitude limits for area");
+            box.editTopLat->setText(top);
+            box.editBottomLat->setText(bottom);
+            box.editLeftLon->setText(left);
+            box.editRightLon->setText(right);
+            box.buttonOK->click();
+        });
+        h.menuViewZoomDialog->trigger();
+    };
+    script.on_dialog("dialogLatLonBox", [](QDialog& d) {
+        auto& box = static_cast<TdialogLatLonBox&>(d);
+        EXPECT_EQ(box.editTopLat->text(), "40.000");
+        EXPECT_EQ(box.editLeftLon->text(), "-20.000");
+        box.buttonCancel->click();
+    });
+    h.menuViewZoomDialog->trigger();
+    EXPECT_EQ(h.refreshes, 0);
+    EXPECT_EQ(h.statusbarHint->text(), "");
+
+    enter("35", "32", "-18", "-5");
+    EXPECT_EQ(h.refreshes, 1);
+    EXPECT_EQ(Show(h.ViewLimits), Show(Box(35, 32, -18, -5)));
+    EXPECT_TRUE(h.menuViewUndo->isEnabled());
+    EXPECT_FALSE(h.menuViewOriginal->isChecked());
+    enter("10", "-10", "170", "-170");  // across 180: kept in 0..360
+    EXPECT_EQ(Show(h.ViewLimits), Show(Box(10, -10, 170, 190, 1)));
+    enter("90", "-90", "0", "0");  // the 0..360 world
+    EXPECT_EQ(h.ViewLimits, TMapLimits::world360());
+    EXPECT_TRUE(h.menuViewWorld0360->isChecked());
+    // A view east of 180 degrees shows in the box as west longitudes.
+    h.ViewLimits = Box(10, 0, 190, 200, 1);
+    script.on_dialog("dialogLatLonBox", [](QDialog& d) {
+        auto& box = static_cast<TdialogLatLonBox&>(d);
+        EXPECT_EQ(box.editLeftLon->text(), "-170.000");
+        EXPECT_EQ(box.editRightLon->text(), "-160.000");
+        box.buttonOK->click();
+    });
+    h.menuViewZoomDialog->trigger();
+    EXPECT_EQ(Show(h.ViewLimits), Show(Box(10, 0, -170, -160)));
 }
 
 TEST_F(MapWindowTest, DeclinedRedrawKeepsViewScaleAndChecks) {
