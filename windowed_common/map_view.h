@@ -103,6 +103,7 @@ class QvMapView {
     // Pixel to position: XToLonRaw in the view's own longitude range, XToLon folded into
     // -180..180; the degree forms as reals.
     int32_t XToLonRaw(int x) const;
+    int32_t XToLonUnfolded(int x) const { return XToLonRaw(x); }  // the front-end's name for it
     int32_t XToLon(int x) const;
     int32_t YToLat(int y) const;
     double XToLonDeg(int x) const;
