@@ -684,6 +684,29 @@ TEST(OrvelleArchive, MaintainerFilePerFrameAndScript) {
     EXPECT_FALSE(fs::exists(folder / "TMAINT.scr"));
 }
 
+TEST(OrvelleArchive, MaintainerChoosesNoCoastlineAndNoGridLines) {
+    PlotArchive& a = PlotArchive::get();
+    a.search("TMAINT");
+    const fs::path ps = a.search_folder("TMAINT") / "TMAINT.ps";
+    // Defaults; grid lines: Yes; coastline: none; tracks: Yes; Lamont: No.
+    RunResult run = a.plot("TMAINT", "SING", "mono", "NAVIGATION", {},
+                           std::string("\n\n\n\nY\nY\nnone\nY\nN\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    expect_plot(ps, 1);
+    const std::vector<std::string> with_grid = lines_of(ps);
+    EXPECT_EQ(count_of(with_grid, "%.....start coastlines:NONE    "), 1u);
+    EXPECT_TRUE(starting(with_grid, " % Start coastlines").empty());
+    // The same without grid lines: the nine degree lines of the 45-35 N, 49-41 W map (every
+    // 2 degrees: 36..44 N, 48..42 W) are not drawn; their labels and the ticks stay.
+    run = a.plot("TMAINT", "SING", "mono", "NAVIGATION", {},
+                 std::string("\n\n\n\nN\nY\nnone\nY\nN\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    expect_plot(ps, 1);
+    const std::vector<std::string> without_grid = lines_of(ps);
+    EXPECT_EQ(count_of(with_grid, "newpath") - count_of(without_grid, "newpath"), 9u);
+    EXPECT_EQ(starting(with_grid, "-40 ").size(), starting(without_grid, "-40 ").size());
+}
+
 TEST(OrvelleArchive, FailuresEndWithAnError) {
     PlotArchive& a = PlotArchive::get();
     // A search without surveys.
