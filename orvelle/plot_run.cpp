@@ -396,13 +396,11 @@ void PlotRun::maintainer_questions() {
         if (a == kAnswerCancel) killed("Kill (frame=file) ORVELLE Program");
         if (a == kAnswerYes) {
             file_per_frame_ = true;
-            ti_.window().write_line("UNIX Convert Script " + settings_.key +
-                                    ".scr will be created!");
+            ti_.window().write_line("UNIX Convert Script [key].scr will be created!");
             const fs::path path = platform::join(settings_.search_folder, settings_.key + ".scr");
             if (!script_.open(path)) {
                 ti_.window().write_line("Script File OPEN ERR:" + path.string());
-                ti_.fatal("Sorry, Unable to open Script File " + settings_.key + ".scr",
-                          kContactTitle);
+                ti_.fatal("Sorry, Unable to open Script File [Key].scr file", kContactTitle);
             }
             script_.stream() << kScriptHeading << '\n';
         }
@@ -506,7 +504,7 @@ void PlotRun::set_up_lamont() {
         if (!file->open(list)) {
             ti_.window().write_line(std::string("Lamont Negative ") + what +
                                     " OPEN ERR:" + list.string());
-            ti_.fatal("Sorry, Unable to open Lamont Neg " + settings_.key + ext + " file",
+            ti_.fatal("Sorry, Unable to open Lamont Neg [Key]" + std::string(ext) + " file",
                       kContactTitle);
         }
     }

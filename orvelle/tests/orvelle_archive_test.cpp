@@ -737,6 +737,14 @@ TEST(OrvelleArchive, FailuresEndWithAnError) {
     run = a.plot("?", "SING", "mono");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(file_bytes(fs::path(a.work()) / "PLOT.FIN"), "ERROR ERROR, EMPTY KEY!\r\n");
+    // A plot file that cannot be created (a folder stands in its way).
+    fs::create_directories(a.search_folder("HBOX") / "HBOX.ps.part");
+    run = a.plot("HBOX", "SING", "mono");
+    fs::remove_all(a.search_folder("HBOX") / "HBOX.ps.part");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(fin_of("HBOX"), "ERROR Sorry, Unable to open .ps file\r\n");
+    EXPECT_NE(run.output.find(".ps OPEN ERR:" + a.search_folder("HBOX").string()),
+              std::string::npos);
     // A limit that is no number.
     run = a.plot("HBOX", "SING", "mono", "NAVIGATION", {"4x.0", "40.5", "-72", "-69.5"});
     EXPECT_EQ(run.status, 1);
