@@ -1,9 +1,14 @@
 #include "orvelle/plot_args.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "formats/command_lines.h"
 #include "formats/fields.h"
+#include "formats/format_error.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "worker_common/ini_routines.h"
@@ -12,29 +17,18 @@ namespace tamvok::orvelle {
 
 namespace {
 
-namespace width = plot_arg_width;
+namespace width = formats::plot_arg_width;
 
 constexpr std::string_view kArgsTitle = "TAMVOK Postscript Plots";
 // Room for a VERSION read while choosing the initialisation file.
 constexpr size_t kIniValueRoom = 4096;
 
-// Argument position (from 1) in full, every "?" turned into a blank, trailing blanks cut.
-std::string argument(const TamvokInterface& ti, int32_t position) {
-    const size_t room = ti.args().size() >= static_cast<size_t>(position)
-                            ? ti.args()[static_cast<size_t>(position) - 1].size()
-                            : 0;
-    std::string field(room, ' ');
-    int16_t length = 0;
-    ti.GETTHEMARGS(position, "", field, length);
-    return std::string(formats::trim_right(field));
-}
-
 [[noreturn]] void refuse(TamvokInterface& ti, const std::string& message) {
     ti.fatal(message, kArgsTitle);
 }
 
-std::string folder_argument(TamvokInterface& ti, int32_t position, std::string_view name) {
-    std::string folder = formats::folder_argument(argument(ti, position));
+std::string checked_folder(TamvokInterface& ti, const std::string& folder, int position,
+                           std::string_view name) {
     if (folder.size() > width::kFolder) {
         refuse(ti, "ERROR, ARGUMENT " + std::to_string(position) + " (" + std::string(name) +
                        ") LONGER THAN " + std::to_string(width::kFolder) +
@@ -43,16 +37,14 @@ std::string folder_argument(TamvokInterface& ti, int32_t position, std::string_v
     return folder;
 }
 
-// A limit argument cut to its field and read as a real (an explicit point honoured).
-double limit_argument(TamvokInterface& ti, int32_t position, std::string_view name, size_t field) {
-    const std::string text = formats::format_a(argument(ti, position), field);
-    const std::optional<double> value = formats::read_real(text, 1, static_cast<int>(field));
-    if (!value || !std::isfinite(*value) || formats::trim(text).empty()) {
-        refuse(ti, "ERROR, Bad Plot Limit " + std::string(name) + ": " +
-                       std::string(formats::trim(text)));
-    }
-    return *value;
-}
+struct LimitArgument {
+    const char* name;
+    size_t width;
+};
+constexpr LimitArgument kLimitArguments[4] = {{"TOP", width::kLatitude},
+                                              {"BOT", width::kLatitude},
+                                              {"EFT", width::kLongitude},
+                                              {"RIT", width::kLongitude}};
 
 }  // namespace
 
@@ -88,19 +80,40 @@ void GET_ARGS(TamvokInterface& ti, PlotSettings& s) {
     ti.NUM_ARGS(count);
     if (count != 8 && count != 12) ti.fatal(kWrongArgumentCount, kWrongArgumentCountTitle);
 
+    // The arguments read through the command-line structure the front-end builds them from.
+    // A limit that is no number is refused once the search folder is known.
+    formats::PlotWorkerArgs a;
+    std::optional<std::string> bad_limit;
+    try {
+        a = formats::PlotWorkerArgs::from_command_line(ti.args());
+    } catch (const formats::FormatError&) {
+        const std::vector<std::string> first_eight(ti.args().begin(), ti.args().begin() + 8);
+        a = formats::PlotWorkerArgs::from_command_line(first_eight);
+        for (size_t k = 0; k < 4 && !bad_limit; ++k) {
+            const std::string& arg = ti.args()[8 + k];
+            if (!formats::plot_limit_from_argument(arg, kLimitArguments[k].width)) {
+                const std::string field =
+                    formats::queries_as_blanks(std::string_view(arg).substr(
+                        0, std::min(arg.size(), kLimitArguments[k].width)));
+                bad_limit = std::string(kLimitArguments[k].name) + ": " +
+                            std::string(formats::trim(field));
+            }
+        }
+    }
+
     // The key and the work folder first: they make the search folder, after which every
     // error reaches the front-end through the completion file.
-    s.key = argument(ti, 1);
-    if (s.key.size() > width::kKey) {
+    s.key = a.search_key;
+    if (s.key.size() > width::kSearchKey) {
         refuse(ti, "ERROR, Bad Search Key (more than 8 characters): " + s.key);
     }
     if (!s.key.empty() && !platform::is_plain_file_name(s.key)) {
         refuse(ti, "ERROR, Bad Search Key (not a plain name): " + s.key);
     }
-    s.soft_folder = folder_argument(ti, 2, "PathSoft");
-    s.inventory_folder = folder_argument(ti, 3, "PathInv");
-    s.work_folder = folder_argument(ti, 4, "PathWork");
-    s.coast_folder = folder_argument(ti, 5, "PathCoast");
+    s.soft_folder = checked_folder(ti, a.software_folder, 2, "PathSoft");
+    s.inventory_folder = checked_folder(ti, a.inventory_folder, 3, "PathInv");
+    s.work_folder = checked_folder(ti, a.work_folder, 4, "PathWork");
+    s.coast_folder = checked_folder(ti, a.coast_folder, 5, "PathCoast");
     s.search_folder = platform::folder_with_slash(s.work_folder + s.key);
     if (s.search_folder.size() > width::kFolder) {
         refuse(ti, "ERROR, SEARCH FOLDER LONGER THAN " + std::to_string(width::kFolder) +
@@ -108,21 +121,23 @@ void GET_ARGS(TamvokInterface& ti, PlotSettings& s) {
     }
     ti.search_folder = s.search_folder;
 
-    s.framing = formats::format_a(argument(ti, 6), width::kFraming);
-    s.colour = formats::format_a(argument(ti, 7), width::kColour);
-    s.parameter = formats::format_a(argument(ti, 8), width::kParameter);
+    s.framing = formats::format_a(a.framing, width::kFraming);
+    s.colour = formats::format_a(a.colour, width::kColour);
+    s.parameter = formats::format_a(a.parameter, width::kParameter);
 
-    s.limits_given = count == 12;
+    if (bad_limit) refuse(ti, "ERROR, Bad Plot Limit " + *bad_limit);
+    s.limits_given = a.limits.has_value();
     if (s.limits_given) {
         FrameLimits& l = s.limits;
-        l.north = limit_argument(ti, 9, "TOP", width::kLatitude);
-        l.south = limit_argument(ti, 10, "BOT", width::kLatitude);
-        l.west = limit_argument(ti, 11, "EFT", width::kLongitude);
-        l.east = limit_argument(ti, 12, "RIT", width::kLongitude);
+        l.north = a.limits->north_deg;
+        l.south = a.limits->south_deg;
+        l.west = a.limits->west_deg;
+        l.east = a.limits->east_deg;
         // A box given east before west lies across 180 degrees.
         if (l.east < l.west) l.east += 360;
-        if (l.north < l.south || l.north > 90 || l.south < -90 || l.west < -360 || l.east > 720 ||
-            l.east - l.west > 360) {
+        if (!std::isfinite(l.north) || !std::isfinite(l.south) || !std::isfinite(l.west) ||
+            !std::isfinite(l.east) || l.north < l.south || l.north > 90 || l.south < -90 ||
+            l.west < -360 || l.east > 720 || l.east - l.west > 360) {
             refuse(ti, "ERROR, Bad Plot Limits: north " + formats::format_f(l.north, 8, 3) +
                            " south " + formats::format_f(l.south, 8, 3) + " west " +
                            formats::format_f(l.west, 8, 3) + " east " +

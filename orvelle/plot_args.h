@@ -7,21 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "formats/command_lines.h"
 #include "orvelle/projection.h"
 #include "worker_common/tamvok_interface.h"
 
 namespace tamvok::orvelle {
 
-// Field widths of the arguments.
-namespace plot_arg_width {
-inline constexpr size_t kKey = 8;
-inline constexpr size_t kFolder = 96;  // with its trailing "/"; the search folder too
-inline constexpr size_t kFraming = 4;
-inline constexpr size_t kColour = 4;
-inline constexpr size_t kParameter = 12;
-inline constexpr size_t kLatitude = 7;
-inline constexpr size_t kLongitude = 8;
-}  // namespace plot_arg_width
 
 inline constexpr std::string_view kWrongArgumentCount =
     "ERROR, Wrong Number of Command Line Arguments!";
