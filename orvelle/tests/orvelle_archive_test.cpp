@@ -485,6 +485,46 @@ TEST(OrvelleArchive, FramesBySurveySourceAndPlatform) {
     }
 }
 
+// Each parameter word plots the trackline surveys that hold that parameter (its flag digit in
+// the search results not 0) and names the word in the title; a search where none holds it
+// ends with its error and no plot.
+TEST(OrvelleArchive, ParameterWordsChooseTheSurveysThatHoldThem) {
+    PlotArchive& a = PlotArchive::get();
+    const formats::MgnFile& results = a.search("TALL");
+    ASSERT_EQ(results.kind, formats::MgnKind::kTrackline);
+    const std::vector<std::pair<std::string, int>> words = {
+        {"NAVIGATION", 1}, {"BATHYMETRY", 2}, {"MAGNETICS", 3},
+        {"GRAVITY", 4},    {"SEISMICS", 5},   {"SSCAN/REFR", 6}};
+    size_t fewer = 0;
+    for (const auto& [word, index] : words) {
+        SCOPED_TRACE(word);
+        const std::vector<const formats::MgnSurveyLine*> surveys = drawn_surveys(results, index);
+        if (surveys.size() < results.surveys.size()) ++fewer;
+        const RunResult run = a.plot("TALL", "SING", "surv", word);
+        const fs::path ps = a.search_folder("TALL") / "TALL.ps";
+        if (surveys.empty()) {
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_EQ(fin_of("TALL"), "ERROR Sorry, No surveys with these parameters to plot\r\n");
+            EXPECT_FALSE(fs::exists(ps));
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(fin_of("TALL"), end_line("TALL", 1));
+        expect_plot(ps, 1);
+        const std::vector<std::string> lines = lines_of(ps);
+        EXPECT_EQ(count_of(lines, "900 1104 m (" + formats::format_a(word, 12) + ") show"), 1u);
+        const std::vector<std::string> tracks = starting(lines, "%.....start tracks for.....");
+        ASSERT_EQ(tracks.size(), surveys.size());
+        for (size_t i = 0; i < surveys.size(); ++i) {
+            EXPECT_EQ(tracks[i], "%.....start tracks for....." +
+                                     formats::format_a(surveys[i]->vask, 8) + " " +
+                                     formats::format_a(surveys[i]->survey_id, 8));
+        }
+    }
+    // The archive holds surveys without some parameter, so the choice is seen at work.
+    EXPECT_GT(fewer, 0u);
+}
+
 TEST(OrvelleArchive, SurveyLimitFramesFollowTheInventory) {
     PlotArchive& a = PlotArchive::get();
     const formats::MgnFile& results = a.search("TALL");
