@@ -216,7 +216,7 @@ class HydWykSearch {
             if (criteria_.area.has_polygons()) ti_.fatal(kAreasWithPolygons, kRerunWithoutAreas);
             areas_run_ = true;
         }
-        q.auxiliary_file(args_, aux_);
+        q.auxiliary_file(args_, files_.staged, aux_);
     }
 
     // Output set-up ----------------------------------------------------------------------
@@ -224,11 +224,11 @@ class HydWykSearch {
     void output_setup() {
         if (areas_run_) {
             SET_UP_AREAS_RUN(ti_, args_, inventory_->header().DateSorted, criteria_.flags.POLY,
-                             criteria_.area, areas_);
+                             criteria_.area, areas_, files_.staged);
         } else {
             try {
-                mgn_ = std::make_unique<formats::MgnWriter>(args_.work_file(".mgn"),
-                                                            formats::MgnKind::kHydrographic);
+                mgn_ = std::make_unique<formats::MgnWriter>(
+                    files_.staged.stage(args_.work_file(".mgn")), formats::MgnKind::kHydrographic);
             } catch (const formats::FormatError&) {
                 ti_.fatal(std::string(kNoResultsFile) + format_i(errno, 4), kResultsFileTitle);
             }

@@ -98,7 +98,8 @@ std::optional<AreaListInUse> GET_AREAS_FILE(TamvokInterface& ti, const SearchArg
 }
 
 void SET_UP_AREAS_RUN(TamvokInterface& ti, const SearchArgs& args, int32_t date_sorted,
-                      char& poly_flag, SearchArea& area, AreasRun& run) {
+                      char& poly_flag, SearchArea& area, AreasRun& run,
+                      StagedOutputs& staged) {
     run.area_key = args.SearchKey;
     LOWERCASE(run.area_key);
     if (run.area_key.compare(0, 6, args.DataBase) != 0) ti.fatal(kAreaKeyMismatch, kRerunSearch);
@@ -121,9 +122,9 @@ void SET_UP_AREAS_RUN(TamvokInterface& ti, const SearchArgs& args, int32_t date_
         ti.fatal(std::string(kDamagedArf) + e.what(), kWhatYouDoin);
     }
 
-    const fs::path list_path = args.work_file(formats::kAreaListExtension);
     try {
-        run.list = std::make_unique<formats::AreaListWriter>(list_path, found, date_sorted);
+        run.list = std::make_unique<formats::AreaListWriter>(
+            staged.stage(args.work_file(formats::kAreaListExtension)), found, date_sorted);
     } catch (const formats::FormatError&) {
         ti.fatal(std::string(kNoResultsFile) + format_i(errno, 4), kResultsFileTitle);
     }

@@ -52,8 +52,9 @@ inline constexpr std::string_view kResultsFileTitle = "TAMVOK Program Error, Con
 
 // Sets up the areas run: the area named by the search key becomes the only search polygon
 // (its count word as the file gives it), the POLY flag "+", the search box its box and the
-// ten-degree squares those of that box; creates the area list with its first lines.
+// ten-degree squares those of that box; creates the area list <work folder><key>.are
+// (under its temporary name in staged until the search ends) with its first lines.
 void SET_UP_AREAS_RUN(TamvokInterface& ti, const SearchArgs& args, int32_t date_sorted,
-                      char& poly_flag, SearchArea& area, AreasRun& run);
+                      char& poly_flag, SearchArea& area, AreasRun& run, StagedOutputs& staged);
 
 }  // namespace tamvok

@@ -218,9 +218,11 @@ void OPENEM(TamvokInterface& ti, SearchArgs& args, SearchFiles& files) {
     const fs::path lsl = args.search_file(".lsl");
     const fs::path lss = args.search_file(".lss");
     try {
-        files.listings.open(lsl, lss);
+        files.listings.open(files.staged.stage(lsl), files.staged.stage(lss));
     } catch (const formats::FormatError&) {
-        const fs::path& failed = fs::exists(lsl) ? lss : lsl;
+        fs::path failed_part = lsl;
+        failed_part += ".part";
+        const fs::path& failed = fs::exists(failed_part) ? lss : lsl;
         ti.fatal(std::string(kCannotCreate) + failed.string(), kSetupError);
     }
 
@@ -230,7 +232,8 @@ void OPENEM(TamvokInterface& ti, SearchArgs& args, SearchFiles& files) {
         const fs::path header_path = args.search_file(
             formats::header_file_extension(kind.value_or(formats::HeaderKind::Hyd93)));
         try {
-            files.headers = std::make_unique<formats::HeaderFileWriter>(header_path);
+            files.headers =
+                std::make_unique<formats::HeaderFileWriter>(files.staged.stage(header_path));
         } catch (const formats::FormatError&) {
             ti.fatal(std::string(kCannotCreate) + header_path.string(), kSetupError);
         }

@@ -21,6 +21,7 @@
 #include "formats/header_set.h"
 #include "formats/lookup_lists.h"
 #include "search_workers/search_listings.h"
+#include "search_workers/staged_outputs.h"
 #include "worker_common/tamvok_interface.h"
 
 namespace tamvok {
@@ -96,12 +97,14 @@ struct SearchFiles {
     SearchListings listings;
     std::unique_ptr<formats::HeaderFileWriter> headers;  // none for ARO88 databases
     std::ofstream diagnostics_file;                      // <key>.chk when asked for
+    // The search's outputs under their temporary names until the search ends.
+    StagedOutputs staged;
 
     explicit SearchFiles(platform::Console& window) : listings(window) {}
 };
 
 // Opens the criteria file, the inventory and (Wyk) the code list, creates the listings and
-// the header file. Every failure is fatal.
+// the header file (under their temporary names, files.staged). Every failure is fatal.
 void OPENEM(TamvokInterface& ti, SearchArgs& args, SearchFiles& files);
 
 // Creates <key>.chk in the search folder and sends the diagnostics there; fatal when it

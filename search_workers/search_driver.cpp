@@ -79,14 +79,19 @@ std::string MaintainerQuestions::read_answer(std::string_view prompt, size_t wid
                              width);
 }
 
-void MaintainerQuestions::auxiliary_file(const SearchArgs& args, std::ofstream& aux) {
+void MaintainerQuestions::auxiliary_file(const SearchArgs& args, StagedOutputs& staged,
+                                         std::ofstream& aux) {
     const bool wanted = ask("Create Auxillary File of Inventory Records and Headers?",
                             "Special output file!!", "YESNOCANCELBUTTON2");
     if (last_answer_ == kAnswerCancel) ti_.fatal("Kill SEARCH Program", "PROGRAM KILLED");
     if (!wanted) return;
     const fs::path path = args.search_file(".rec");
-    aux.open(path, std::ios::binary | std::ios::trunc);
-    if (!aux) {
+    try {
+        aux.open(staged.stage(path), std::ios::binary | std::ios::trunc);
+    } catch (const formats::FormatError&) {
+        // a folder stands at the file's name: aux stays closed
+    }
+    if (!aux.is_open()) {
         ti_.window().write_line(" Auxillary File OPEN ERR:" + path.string());
         ti_.fatal("Sorry, Unable to open Auxillary File [Key].rec file", "CONTACT VASK!");
     }
@@ -175,6 +180,11 @@ void close_search_files(TamvokInterface& ti, const SearchArgs& args, SearchFiles
         } catch (const formats::FormatError& e) {
             ti.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
         }
+    }
+    try {
+        files.staged.commit();
+    } catch (const formats::FormatError& e) {
+        ti.fatal(std::string(kCannotCreate) + e.what(), kSetupError);
     }
 }
 

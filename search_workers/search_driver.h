@@ -134,8 +134,9 @@ class MaintainerQuestions {
     // The line typed after the prompt, cut or blank-padded to width.
     std::string read_answer(std::string_view prompt, size_t width);
     // The last question: "Create Auxillary File of Inventory Records and Headers?"; Yes
-    // creates <search folder><key>.rec into aux, Cancel kills the search.
-    void auxiliary_file(const SearchArgs& args, std::ofstream& aux);
+    // creates <search folder><key>.rec (staged among the search's outputs) into aux, Cancel
+    // kills the search.
+    void auxiliary_file(const SearchArgs& args, StagedOutputs& staged, std::ofstream& aux);
 
   private:
     TamvokInterface& ti_;
@@ -167,7 +168,8 @@ formats::MgnBox mgn_box(const LIMITS_BOX& box);
 void write_results(TamvokInterface& ti, const std::function<void()>& write);
 
 // Closes the listings, the header file, the auxiliary file and the area list of an areas
-// run; a failed write or close of any of them ends the search naming the file.
+// run, then gives every output of the search its own name (files.staged); a failed write,
+// close or rename ends the search naming the file. Call once the results file is finished.
 void close_search_files(TamvokInterface& ti, const SearchArgs& args, SearchFiles& files,
                         std::ofstream& aux, AreasRun& areas);
 

@@ -159,7 +159,7 @@ class TracklineSearch {
             if (criteria_.area.has_polygons()) ti_.fatal(kAreasWithPolygons, kRerunWithoutAreas);
             areas_run_ = true;
         }
-        q.auxiliary_file(args_, aux_);
+        q.auxiliary_file(args_, files_.staged, aux_);
     }
 
     // Output set-up ----------------------------------------------------------------------
@@ -171,12 +171,12 @@ class TracklineSearch {
     void output_setup() {
         if (areas_run_) {
             SET_UP_AREAS_RUN(ti_, args_, inventory_->header().DateSorted, criteria_.flags.POLY,
-                             criteria_.area, areas_);
+                             criteria_.area, areas_, files_.staged);
         } else {
             const fs::path path = args_.work_file(".mgn");
             if (args_.debug) diagnostic(ti_, "open:" + path.string());
             try {
-                mgn_ = std::make_unique<formats::MgnWriter>(path, mgn_kind());
+                mgn_ = std::make_unique<formats::MgnWriter>(files_.staged.stage(path), mgn_kind());
             } catch (const formats::FormatError&) {
                 const std::string message = std::string(kNoResultsFile) + format_i(errno, 4);
                 if (args_.debug) diagnostic(ti_, message);

@@ -316,6 +316,10 @@ TEST_P(DamagedRun, FailsCleanlyAndKeepsEarlierResults) {
         }
     }
     EXPECT_EQ(after.size(), before.size());
+    // No temporary file of the run is left behind.
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(site.root())) {
+        EXPECT_NE(e.path().extension(), ".part") << e.path();
+    }
     if (c.check) c.check(site);
 }
 
@@ -458,6 +462,56 @@ std::vector<DamageCase> damage_cases() {
         c.says = {"Damaged Inventory", "the chain loops"};
         cases.push_back(c);
     }
+
+    // A search run again under its key that fails keeps the earlier search's files.
+    const auto rerun_case = [&](std::string name, std::string db, std::function<void(Site&)> damage,
+                                std::vector<std::string> says) {
+        DamageCase c;
+        c.name = std::move(name);
+        c.prepare = [db, damage](Site& site) {
+            const TSearchCriteria criteria =
+                db == "trkrux" ? trk_search("AGAIN") : hyd_search("AGAIN");
+            ASSERT_EQ(site.search(criteria).status, 0);
+            keep_search(site, "AGAIN", db == "trkrux" ? ".h77" : ".h93");
+            damage(site);
+        };
+        c.run = search_run(db, "AGAIN");
+        c.fin = "work/AGAIN/SEARCH.FIN";
+        c.says = std::move(says);
+        return c;
+    };
+    const auto truncate_inventory = [](std::string db) {
+        return [db](Site& site) {
+            const fs::path inv = site.inventory() / (db + ".inv");
+            const std::string bytes = file_bytes(inv);
+            site.replace(inv, bytes.substr(0, bytes.size() / 2));
+        };
+    };
+    cases.push_back(rerun_case("search again on a damaged inventory", "hydzuv",
+                               truncate_inventory("hydzuv"), {"Damaged Inventory"}));
+    cases.push_back(rerun_case("trackline search again on a damaged inventory", "trkrux",
+                               truncate_inventory("trkrux"), {"Damaged Inventory"}));
+    cases.push_back(rerun_case(
+        "search again with a bad criteria file", "hydzuv",
+        [](Site& site) {
+            std::string cri = file_bytes(site.work() / "AGAIN.cri");
+            cri = replace_all(cri, "+POLYGONS:", "+NONSENSE GROUP");
+            site.replace(site.work() / "AGAIN.cri", cri);
+        },
+        {"STOP! Unknown Criteria:NONS"}));
+    cases.push_back(rerun_case(
+        "search again with a criteria polygon too large", "hydzuv",
+        [](Site& site) {
+            std::vector<std::string> lines = criteria_head("AGAIN");
+            lines.push_back("+POLYGONS:");
+            for (const std::string& v : circle(1000, 38.5, -73.5, 2.5)) lines.push_back(v);
+            for (const char* end : {"+99.000 +999.000 END OF POLYGON",
+                                    "+99.000 +999.000 END OF POLYGONS", "+END OF CRITERIA"}) {
+                lines.push_back(end);
+            }
+            write_raw_criteria(site, "AGAIN", lines);
+        },
+        {"a polygon has at most 999"}));
 
     // An area key of the area polygon file that is not a plain name is refused: the search
     // walks the whole inventory instead of reading an area list outside the inventory

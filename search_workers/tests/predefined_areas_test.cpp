@@ -122,7 +122,8 @@ TEST_F(Areas, SetUpAreasRun) {
     char poly = ' ';
     SearchArea search;
     AreasRun run;
-    SET_UP_AREAS_RUN(ti_, args_, 20260101, poly, search, run);
+    StagedOutputs staged;
+    SET_UP_AREAS_RUN(ti_, args_, 20260101, poly, search, run, staged);
     EXPECT_EQ(poly, '+');
     EXPECT_EQ(run.area_key, "hydtst02");
     EXPECT_EQ(search.polygons.npoly, 1);
@@ -132,6 +133,9 @@ TEST_F(Areas, SetUpAreasRun) {
     EXPECT_EQ(search.squares.size(), 4u);
     run.list->add_location(3);
     run.list->close();
+    // Written under its temporary name until the search ends.
+    EXPECT_FALSE(fs::exists(inst_.work / "HYDTST02.are"));
+    staged.commit();
     EXPECT_EQ(search_e2e::file_text(inst_.work / "HYDTST02.are"),
               "hydtst02 20260101  4\r\n  0.000   0.000\r\n 20.000   0.000\r\n 20.000  20.000\r\n"
               "  0.000  20.000\r\n      3\r\n");
@@ -154,7 +158,9 @@ TEST_F(Areas, SetUpAreasRunFailures) {
         char poly = ' ';
         SearchArea search;
         AreasRun run;
-        EXPECT_THROW(SET_UP_AREAS_RUN(ti_, args_, 20260101, poly, search, run), ProgramStop);
+        StagedOutputs staged;
+        EXPECT_THROW(SET_UP_AREAS_RUN(ti_, args_, 20260101, poly, search, run, staged),
+                     ProgramStop);
         EXPECT_NE(out_.str().find(c.message), std::string::npos);
     }
 }

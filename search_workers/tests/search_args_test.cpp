@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "formats/fields.h"
 #include "search_workers/tests/search_e2e.h"
@@ -160,13 +162,23 @@ TEST_F(GetArgs, OpenemByDatabaseKind) {
         SearchFiles files(console);
         OPENEM(ti, args, files);
         EXPECT_EQ(args.inventory_record_length, c.record_length);
-        EXPECT_TRUE(fs::exists(folder / "OPEN.lsl"));
-        EXPECT_TRUE(fs::exists(folder / "OPEN.lss"));
-        EXPECT_EQ(files.headers != nullptr, std::string(c.header_file) != "");
-        if (files.headers) {
-            EXPECT_TRUE(fs::exists(folder / c.header_file));
+        // The listings and the header file are written under temporary names until the
+        // search ends.
+        std::vector<std::string> names = {"OPEN.lsl", "OPEN.lss"};
+        if (std::string(c.header_file) != "") names.push_back(c.header_file);
+        for (const std::string& name : names) {
+            EXPECT_TRUE(fs::exists(folder / (name + ".part"))) << name;
+            EXPECT_FALSE(fs::exists(folder / name)) << name;
         }
+        EXPECT_EQ(files.headers != nullptr, std::string(c.header_file) != "");
         EXPECT_FALSE(files.criteria_lines.empty());
+        files.listings.close();
+        if (files.headers) files.headers->close();
+        files.staged.commit();
+        for (const std::string& name : names) {
+            EXPECT_FALSE(fs::exists(folder / (name + ".part"))) << name;
+            EXPECT_TRUE(fs::exists(folder / name)) << name;
+        }
     }
 }
 

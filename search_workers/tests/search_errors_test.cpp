@@ -619,7 +619,8 @@ std::vector<ErrorCase> error_cases() {
                            std::string extension) {
         return [=](const Installation& inst) {
             fixture(inst);
-            fs::create_symlink("/dev/full", inst.search_folder(key) / (key + extension));
+            // The listing is written under its temporary name until the search ends.
+            fs::create_symlink("/dev/full", inst.search_folder(key) / (key + extension + ".part"));
         };
     };
     cases.push_back(
@@ -629,7 +630,7 @@ std::vector<ErrorCase> error_cases() {
          "hydtst",
          "FULLLSL",
          full_listing(hyd_fixture("FULLLSL"), "FULLLSL", ".lsl"),
-         "ERROR Sorry, Cannot create file:Cannot Write: <work>FULLLSL/FULLLSL.lsl\r\n"});
+         "ERROR Sorry, Cannot create file:Cannot Write: <work>FULLLSL/FULLLSL.lsl.part\r\n"});
     cases.push_back(
         {"tsearch: summary listing on a full disc",
          "tsearch",
@@ -642,7 +643,7 @@ std::vector<ErrorCase> error_cases() {
                  write_criteria(inst, "FULLLSS", "trktst");
              },
              "FULLLSS", ".lss"),
-         "ERROR Sorry, Cannot create file:Cannot Write: <work>FULLLSS/FULLLSS.lss\r\n"});
+         "ERROR Sorry, Cannot create file:Cannot Write: <work>FULLLSS/FULLLSS.lss.part\r\n"});
     for (ErrorCase& c : tsearch_error_cases()) cases.push_back(std::move(c));
     return cases;
 }
