@@ -159,6 +159,12 @@ int32_t GET_ARGS(TamvokInterface& ti, SearchWorker worker, SearchArgs& args) {
     args.kind = *kind;
     ti.database_id = args.DataBase;
 
+    // The id type names the search results' ids: "survids" or "vaskids", nothing else.
+    const std::string& id_type = ti.args()[2];
+    if (id_type != formats::kSurveyIds && id_type != formats::kVaskIds) {
+        ti.fatal(std::string(kBadIdType) + " " + id_type, kWierdError);
+    }
+
     const std::string soft_ini = platform::join(args.PathSoft, platform::kIniFileName);
     if (!args.PathSoft.empty() && has_version(soft_ini)) {
         args.ini_path = soft_ini;

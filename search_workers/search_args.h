@@ -44,6 +44,7 @@ inline constexpr std::string_view kWierdError = "WIERD ERROR!";
 inline constexpr std::string_view kSetupError = "SETUP ERROR!";
 inline constexpr std::string_view kBadSearchKey = "ERROR, Bad Search Key:";
 inline constexpr std::string_view kBadDatabaseId = "ERROR, Bad DATABASE Id:";
+inline constexpr std::string_view kBadIdType = "ERROR, Bad ID Type (survids or vaskids):";
 inline constexpr std::string_view kNoCriteriaFile = "Sorry, Cannot find criteria file:";
 inline constexpr std::string_view kNoInventory = "Sorry, I did not find the Inventory:";
 inline constexpr std::string_view kNoCodes = "Sorry, I did not find the Codes";

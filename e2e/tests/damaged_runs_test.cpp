@@ -621,6 +621,22 @@ std::vector<DamageCase> damage_cases() {
         cases.push_back(c);
     }
 
+    // Arguments refused.
+    {
+        DamageCase c;
+        c.name = "search id type of any length";
+        c.prepare = [](Site& site) { site.write_criteria(hyd_search("IDTYPE")); };
+        c.run = [](const Site& site) {
+            return site.run("zidorez", {"hydzuv", "IDTYPE", "survids" + std::string(200, 'x'),
+                                        Site::arg(site.software()), Site::arg(site.inventory()),
+                                        Site::arg(site.work())});
+        };
+        c.fin = "work/IDTYPE/SEARCH.FIN";
+        c.says = {"ERROR, Bad ID Type (survids or vaskids): survidsxxx"};
+        c.check = [](const Site& site) { EXPECT_FALSE(fs::exists(site.work() / "IDTYPE.mgn")); };
+        cases.push_back(c);
+    }
+
     // Reference data: a damaged NADCON grid header or Carter's table ends the retrieval
     // before any survey, and the search's files stay as they were.
     {
