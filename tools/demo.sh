@@ -138,3 +138,21 @@ done
 echo
 [ -f "$out/plots/DEMOTRK.png" ] && echo "The plots are ${work}DEMOHYD/DEMOHYD.ps and ${work}DEMOTRK/DEMOTRK.ps; a picture of the second is $out/plots/DEMOTRK.png."
 echo "Worker logs are in $demo/*.log; the archive stays in $archive."
+
+# The front-end on the same archive. It starts the workers from [Path] SOFTWARE, the
+# archive's software folder, so the built workers are linked in there beside its tables.
+for program in zidorez tsearch wsearch headers orvelle tisselm ferrow; do
+    [ -x "$bin/$program" ] && ln -sf "$(cd "$bin" && pwd)/$program" "$soft$program"
+done
+frontend=("$bin/tamvok" "${work}DEMOHYD.mgn")
+echo
+if [ ! -x "$bin/tamvok" ]; then
+    echo "== (the front-end tamvok is not built)"
+elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${TAMVOK_UNATTENDED:-}" ]; then
+    echo "== Starting the front-end on the search DEMOHYD (log: $demo/tamvok.log)"
+    echo "   File > New Search composes another search; Task > Search... runs this one again."
+    nohup env TAMVOK_INI="$TAMVOK_INI" "${frontend[@]}" > "$demo/tamvok.log" 2>&1 &
+else
+    echo "== No display: start the front-end on the search DEMOHYD with"
+    echo "   TAMVOK_INI=$TAMVOK_INI ${frontend[*]}"
+fi
