@@ -23,6 +23,7 @@
 #include "formats/command_lines.h"
 #include "formats/fields.h"
 #include "frontend/criteria_editor.h"
+#include "frontend/download_dialogs.h"
 #include "frontend/listing_print.h"
 #include "frontend/search_results_memory.h"
 #include "frontend/summary_window.h"
@@ -113,6 +114,7 @@ TformSearchMain::TformSearchMain(std::vector<std::string> arguments, QWidget* pa
     dialogSearchCriteria = new TdialogSearchCriteria(*this, this);
     aboutbox = new windowed::TaboutboxTamvok(this);
     dialogMyRadioGroup = new windowed::TdialogMyRadioGroup(this);
+    dialogDownloadOptions = new TdialogDownloadOptions(this);
 }
 
 TformSearchMain::~TformSearchMain() {
@@ -297,7 +299,11 @@ void TformSearchMain::UpdateTaskMenu(bool search_open) {
     if (Tasks.Running(TaskKind::kSearch)) menuProgramSearch->setEnabled(false);
     if (Tasks.Running(TaskKind::kHeaders)) menuProgramHeaders->setEnabled(false);
     if (Tasks.Running(TaskKind::kPlot)) menuProgramPlot->setEnabled(false);
-    if (Tasks.Running(TaskKind::kDownload)) menuProgramDownload->setEnabled(false);
+    if (Tasks.Running(TaskKind::kDownload)) {
+        // The worker writes into the search folder and its search results until it ends.
+        menuProgramDownload->setEnabled(false);
+        menuFileClose->setEnabled(false);
+    }
     menuSumConcise->setChecked(SummaryState == 2);
     menuSumComplete->setChecked(SummaryState != 2);
 }
@@ -548,6 +554,11 @@ bool TformSearchMain::OpenSearch(const std::string& folder_in, const std::string
 bool TformSearchMain::CloseSearch() {
     TFrontEndState& state = FrontEnd();
     if (!state.SearchOpen()) return true;
+    if (Tasks.Running(TaskKind::kDownload) && !Tasks.task(TaskKind::kDownload).detached) {
+        windowed::show_message("The download of " + state.SearchKey + " is still running." +
+                               crlf() + "Close the search when it has ended.");
+        return false;
+    }
     if (HeaderWindowsKind != 0) {
         CloseHeaderPages();
         HeaderWindowsKind = 0;
@@ -785,8 +796,12 @@ void TformSearchMain::TimerPlotTimer(const TaskEnd& end) {
 void TformSearchMain::TimerDownloadTimer(const TaskEnd& end) {
     menuProgramDownload->setEnabled(FrontEnd().SearchOpen() && !NoCriteria &&
                                     FrontEnd().DatabaseKind != kKindTrackline2);
+    menuFileClose->setEnabled(FrontEnd().SearchOpen());
     enable_search_after(TaskKind::kDownload);
     if (end.detached) return;
+    if (FrontEnd().SearchOpen() && statusPanel0->text() == "Download Running") {
+        statusPanel0->setText(QString::fromStdString(FrontEnd().SearchKey));
+    }
     if (!end.ok) {
         show_task_error(TaskKind::kDownload, end.message);
         return;

@@ -24,6 +24,8 @@
 #include "frontend/database_folder.h"
 #include "frontend/frontend_state.h"
 #include "frontend/search_files.h"
+#include "frontend/download_options.h"
+#include "frontend/header_page_forms.h"
 #include "frontend/task_runner.h"
 
 class QAction;
@@ -43,6 +45,7 @@ namespace tamvok::frontend {
 class TFormSummary;
 class TformWorker;
 class TdialogSearchCriteria;
+class TdialogDownloadOptions;
 
 inline constexpr const char* kMainCaption = "Tamvok Data Search and Retrieval";
 
@@ -79,6 +82,9 @@ class TformSearchMain : public QMainWindow {
     TdialogSearchCriteria* dialogSearchCriteria = nullptr;
     windowed::TaboutboxTamvok* aboutbox = nullptr;
     windowed::TdialogMyRadioGroup* dialogMyRadioGroup = nullptr;
+    TdialogDownloadOptions* dialogDownloadOptions = nullptr;
+    // The header pages of the open search (HeaderWindowsKind says which kind).
+    HeaderPagePair HeaderPages;
 
     // Main-window state.
     int SummaryState = 0;           // 0 none, 1 summary open, 2 open on the concise listing
@@ -119,6 +125,9 @@ class TformSearchMain : public QMainWindow {
     // Creates the header pages of a kind over the header file; false when it cannot.
     bool OpenHeaderPages(uint8_t kind);
     void CloseHeaderPages();
+    // Starts the download task with the retrieval worker's arguments (the options dialog's
+    // Download); throws windowed::MyException when it cannot.
+    void StartDownload(const formats::DOWNLOAD_ARGS& args, DownloadFamily family);
     // The criteria editor's "Area...": the search areas chosen for a database kind go into the
     // polygon store and the search limits; false when the person cancelled.
     bool SelectSearchAreas(uint8_t kind);

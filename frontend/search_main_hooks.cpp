@@ -11,16 +11,6 @@ void TformSearchMain::ShowPlotOptions() {
     windowed::show_message("Plotting the search is not available yet.");
 }
 
-void TformSearchMain::ShowDownloadOptions() {
-    windowed::show_message("Downloading the search's data is not available yet.");
-}
-
-bool TformSearchMain::OpenHeaderPages(uint8_t /*kind*/) {
-    return false;
-}
-
-void TformSearchMain::CloseHeaderPages() {}
-
 bool TformSearchMain::SelectSearchAreas(uint8_t /*kind*/) {
     windowed::show_message("Choosing search areas is not available yet.");
     return false;

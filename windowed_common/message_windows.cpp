@@ -192,6 +192,9 @@ TdialogWarning::TdialogWarning(QWidget* parent) : TamvokDialog("dialogWarning", 
 
 void TdialogWarning::FormShow() {
     memoWarning->setPlainText(qt(warning_text(WarningKind)));
+    // The warning shows only while the person still receives it: the box starts checked, so a
+    // choice made for one kind is not carried into the other by the shared dialog.
+    CheckBoxContinueWarning->setChecked(true);
     if (WarningKind == kWarningDatum) {
         buttonAccept->setText(QStringLiteral("OK"));
         buttonHelp->show();

@@ -135,6 +135,29 @@ TEST_F(Warning, AcceptingWithTheBoxClearedStopsTheNavigationWarningForTheRun) {
     EXPECT_FALSE(WarningNavDismissed);
 }
 
+TEST_F(Warning, TheBoxStartsCheckedSoOneKindsChoiceIsNotCarriedIntoTheOther) {
+    TdialogWarning dialog;
+    Script script;
+    script.on_dialog("dialogWarning", [](QDialog& d) {
+        auto& w = static_cast<TdialogWarning&>(d);
+        w.CheckBoxContinueWarning->setChecked(false);
+        w.buttonAccept->click();
+    });
+    EXPECT_EQ(run_modal(dialog), QDialog::Accepted);
+    ASSERT_TRUE(WarningNavDismissed);
+
+    // The datum note next, accepted as shown: it keeps coming.
+    WarningKind = kWarningDatum;
+    script.on_dialog("dialogWarning", [](QDialog& d) {
+        auto& w = static_cast<TdialogWarning&>(d);
+        EXPECT_TRUE(w.CheckBoxContinueWarning->isChecked());
+        w.buttonAccept->click();
+    });
+    EXPECT_EQ(run_modal(dialog), QDialog::Accepted);
+    EXPECT_FALSE(WarningDatumDismissed);
+    EXPECT_TRUE(WarningNavDismissed);
+}
+
 TEST_F(Warning, AbortIsCancelAndUnattendedAborts) {
     TdialogWarning dialog;
     {
