@@ -9,12 +9,18 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +101,28 @@ std::string field_text(const THeaderPage* page, const char* name) {
     QLineEdit* e = page->Field(name);
     EXPECT_NE(e, nullptr) << name;
     return e ? e->text().toLatin1().toStdString() : "";
+}
+
+// What the sample generator says it wrote into one survey of a database: its data records
+// as (latitude, longitude in micro-degrees, depth in decimetres, feature code).
+struct ManifestRecord {
+    int64_t lat_udeg, lon_udeg, depth_dm, code;
+};
+std::map<std::string, std::vector<ManifestRecord>> manifest_records(const fs::path& archive,
+                                                                    const std::string& database) {
+    const std::string bytes = file_bytes(archive / "manifest" / (database + ".json"));
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
+    std::map<std::string, std::vector<ManifestRecord>> out;
+    for (const QJsonValue& survey : doc.object().value("surveys").toArray()) {
+        std::vector<ManifestRecord>& records =
+            out[survey.toObject().value("survey_id").toString().trimmed().toStdString()];
+        for (const QJsonValue& r : survey.toObject().value("records").toArray()) {
+            const QJsonArray a = r.toArray();
+            records.push_back({a[0].toInteger(), a[1].toInteger(), a[2].toInteger(),
+                               a[3].toInteger()});
+        }
+    }
+    return out;
 }
 
 void accept_warning(QDialog& d) {
@@ -305,6 +333,36 @@ TEST_F(DownloadEndToEnd, HydrographicHeadersThenHyd93InNad83AndXyzInFeet) {
             << name;
     }
     EXPECT_EQ(FrontEnd().DownloadOptions.xyzUnits, "duFEET");
+    // Each survey's file holds the soundings the generator wrote into it, in order, their
+    // depths in feet, negative (the datum shift moves positions, never depths).
+    const auto generated = manifest_records(archive_, "hydzuv");
+    size_t files = 0;
+    for (const std::string& name : changed_xyz) {
+        if (name.rfind("xyz out/", 0) != 0) continue;
+        ++files;
+        const std::string survey = fs::path(name).stem().string();
+        ASSERT_TRUE(generated.count(survey)) << name;
+        std::vector<double> expected_ft;
+        for (const ManifestRecord& r : generated.at(survey)) {
+            if (r.code == 711 && r.depth_dm != 999999) {
+                expected_ft.push_back(-static_cast<double>(r.depth_dm) / 10.0 / 0.3048);
+            }
+        }
+        std::istringstream lines(file_bytes(fs::path(work_) / name));
+        std::vector<double> written_ft;
+        std::string line;
+        while (std::getline(lines, line)) {
+            double lon = 0, lat = 0, z = 0;
+            std::istringstream fields(line);
+            ASSERT_TRUE(fields >> lon >> lat >> z) << name << ": " << line;
+            written_ft.push_back(z);
+        }
+        ASSERT_EQ(written_ft.size(), expected_ft.size()) << name;
+        for (size_t k = 0; k < written_ft.size(); ++k) {
+            EXPECT_NEAR(written_ft[k], expected_ft[k], 0.051) << name << " record " << k + 1;
+        }
+    }
+    EXPECT_GT(files, 1u);
 
     // After the download the search results carry the datum in the header line; the search
     // opened again still has the id type of a hydrographic search.
@@ -355,6 +413,57 @@ TEST_F(DownloadEndToEnd, TracklineAsMgd77WithCarterAndAsMapInfo) {
         {"trkrux", "T_BOX", software_, work_, work_ + "T_BOX/", "T_BOX.a77", "CARTER", "Single",
          "dfA77", k24, "ZUV00", "11111111", "siNEGATIVE", "duMETERS"});
     EXPECT_EQ(changed_a77, (std::vector<std::string>{"T_BOX.mgn", "T_BOX/T_BOX.a77"}));
+    // The file holds, in survey order, every record the generator wrote inside the search box
+    // (35 to 45 N, 49 to 41 W) of the surveys found, at the positions it wrote (no datum
+    // conversion of trackline data).
+    {
+        const std::string bytes = file_bytes(archive_ / "manifest" / "trkrux.json");
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(bytes));
+        std::vector<std::string> expected;
+        std::map<std::string, std::vector<std::string>> inside;  // survey id -> "lat lon"
+        std::map<std::string, std::string> voldir;               // survey id -> volume folder
+        for (const QJsonValue& s : doc.object().value("surveys").toArray()) {
+            const std::string id = s.toObject().value("survey_id").toString().trimmed().toStdString();
+            voldir[id] = s.toObject().value("voldir").toString().toStdString();
+            for (const QJsonValue& r : s.toObject().value("records").toArray()) {
+                const int64_t lat = r.toArray()[0].toInteger();
+                const int64_t lon = r.toArray()[1].toInteger();
+                if (lat > 3500000 && lat < 4500000 && lon > -4900000 && lon < -4100000) {
+                    inside[id].push_back(std::to_string(lat) + " " + std::to_string(lon));
+                }
+            }
+        }
+        const std::string mgn = file_bytes(fs::path(work_) / "T_BOX.mgn");
+        std::istringstream mgn_lines(mgn);
+        std::string line;
+        std::getline(mgn_lines, line);
+        std::vector<std::string> found;
+        while (std::getline(mgn_lines, line) && line.rfind("99999999", 0) != 0) {
+            if (line.size() < 17 || line[0] == ' ') continue;  // polygon vertices
+            found.push_back(QString::fromStdString(line.substr(9, 8)).trimmed().toStdString());
+        }
+        // The worker fetches the surveys volume folder by volume folder (results order within
+        // one folder).
+        std::stable_sort(found.begin(), found.end(), [&](const std::string& a, const std::string& b) {
+            return voldir[a] < voldir[b];
+        });
+        for (const std::string& id : found) {
+            for (const std::string& at : inside[id]) expected.push_back(id + " " + at);
+        }
+        std::vector<std::string> written;
+        std::istringstream a77(file_bytes(fs::path(work_) / "T_BOX" / "T_BOX.a77"));
+        while (std::getline(a77, line)) {
+            ASSERT_GE(line.size(), 44u);
+            written.push_back(QString::fromStdString(line.substr(1, 8)).trimmed().toStdString() +
+                              " " + std::to_string(std::stoll(line.substr(27, 8))) + " " +
+                              std::to_string(std::stoll(line.substr(35, 9))));
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(written.size(), expected.size());
+        for (size_t k = 0; k < std::min(written.size(), expected.size()); ++k) {
+            ASSERT_EQ(written[k], expected[k]) << "record " << k + 1;
+        }
+    }
 
     // MapInfo of the corrected depths, one pair of files per survey, data inside the search
     // area.
