@@ -235,8 +235,13 @@ TEST_F(DownloadEndToEnd, HydrographicHeadersThenHyd93InNad83AndXyzInFeet) {
     EXPECT_EQ(FrontEnd().DownloadOptions.FileType, "dfA93");
     EXPECT_EQ(FrontEnd().DownloadOptions.HDATUM, "ZUV31");
 
-    // Header pages: the second survey's fields are those columns of the header file.
+    // Header pages: "Retrieve Headers" runs the header worker (the search has no header file
+    // yet), then shows the first header; the second survey's fields are those columns of the
+    // file the worker wrote.
+    fs::remove(fs::path(work_) / "H_BOX" / "H_BOX.h93");
     main.menuProgramItemClick(main.menuProgramHeaders);
+    EXPECT_TRUE(fs::exists(fs::path(work_) / "H_BOX" / "H_BOX.h93"));
+    EXPECT_FALSE(fs::exists(fs::path(work_) / "H_BOX" / "HEAD.FIN"));
     ASSERT_EQ(main.HeaderWindowsKind, kKindHydrographic);
     ASSERT_NE(main.HeaderPages.page1, nullptr);
     EXPECT_EQ(main.menuProgramHeaders->text().toStdString(), "Close Headers");
