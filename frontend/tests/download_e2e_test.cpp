@@ -30,6 +30,7 @@
 #include "frontend/frontend_state.h"
 #include "frontend/header_page_forms.h"
 #include "frontend/search_main.h"
+#include "frontend/summary_window.h"
 #include "frontend/tests/frontend_env.h"
 #include "windowed_common/choose_units.h"
 #include "windowed_common/ini_file.h"
@@ -194,6 +195,14 @@ class DownloadEndToEnd : public FrontEndEnv {
         EXPECT_FALSE(main.menuProgramDownload->isEnabled());
         EXPECT_FALSE(main.menuProgramSearch->isEnabled());
         EXPECT_EQ(main.statusPanel0->text().toStdString(), "Download Running");
+        // Closing the summary window (which closes the search) is refused until it ends.
+        EXPECT_NE(main.formSummary, nullptr);
+        if (main.formSummary != nullptr && main.formSummary->parentWidget() != nullptr) {
+            script.answer("The download of " + FrontEnd().SearchKey + " is still running",
+                          Answer::kOk);
+            EXPECT_FALSE(main.formSummary->parentWidget()->close());
+            EXPECT_TRUE(FrontEnd().SearchOpen());
+        }
         EXPECT_TRUE(main.WaitForTask(TaskKind::kDownload, 180000)) << "the download did not end";
         const TaskEnd& end = main.LastEnd[static_cast<int>(TaskKind::kDownload)];
         EXPECT_TRUE(end.ok) << end.message;
