@@ -62,8 +62,14 @@ class ArgumentReader {
         return value;
     }
 
+    // A mask has one "0" or "1" for each of its width positions: a shorter one would leave
+    // positions undefined, as a longer one would name positions that do not exist.
     std::string mask(int32_t position, std::string_view name, size_t width) {
         std::string value = text(position, name, width);
+        if (value.size() < width) {
+            refuse("ARGUMENT " + std::to_string(position) + " (" + std::string(name) +
+                   ") SHORTER THAN " + std::to_string(width) + " CHARACTERS: " + value);
+        }
         if (!is_mask(value)) refuse(std::string(name) + " IS NOT A MASK OF 0 AND 1: " + value);
         return value;
     }
@@ -228,6 +234,22 @@ void GET_ARGS(TamvokInterface& ti, DownloadState& state, RetrievalWorker worker)
     options.FileType = reader.word(9, "FORMAT", arg_width::kFileType, formats::file_type_kind);
     if (options.FileType == ow::kC77 && worker != RetrievalWorker::kTisselm) {
         reader.refuse("UNKNOWN FORMAT: " + options.FileType);
+    }
+    // A MapInfo output is a pair, NAME.mid and NAME.mif: the file name is the data file's,
+    // given with ".mid" or without an extension.
+    if (options.FileType == ow::kMID && options.FileStyle == ow::kSingle) {
+        const std::string extension = fs::path(args.FileUser).extension().string();
+        if (extension.empty()) {
+            args.FileUser += ".mid";
+            if (args.FileUser.size() > arg_width::kFileUser) {
+                reader.refuse(argument_too_long(6, "OUTPUT FILE NAME", arg_width::kFileUser,
+                                                args.FileUser));
+            }
+        } else if (extension != ".mid" && extension != ".MID") {
+            reader.refuse("MAPINFO OUTPUT FILE NAME MUST END IN .mid OR HAVE NO EXTENSION "
+                          "(NAME.mid AND NAME.mif ARE WRITTEN): " +
+                          args.FileUser);
+        }
     }
     options.Fields = reader.mask(10, "FIELD MASK", arg_width::kFields);
     options.HDATUM = reader.word(11, "DATUM", arg_width::kHDatum, formats::datum_kind);

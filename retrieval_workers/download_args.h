@@ -104,7 +104,9 @@ namespace DOWNLOAD_SUBS {
 //   database id (Ferrow: "hyd"/"wyk", Tisselm: "trk"), an output file name that is not a
 //   plain file name, an argument longer than its field, an unknown Carter word, file
 //   style, format (dfC77 for Tisselm only), datum, sign or unit, a mask that is not made of
-//   "0" and "1".
+//   "0" and "1" or is shorter than its field, a "Single" MapInfo file name with an
+//   extension other than ".mid" (one without an extension gets ".mid": NAME.mid and
+//   NAME.mif are written).
 // A "Single" output that would overwrite one of the run's own input files (see
 // single_output_input) is refused with an ERROR "Output file is an input of this run:
 // <input file>" before anything is written.

@@ -441,7 +441,9 @@ void TisselmRun::open_carter() {
         carter_.emplace(CarterCorrector::open(state_.args.PathSoft));
     } catch (const FormatError& e) {
         window(e.what());
-        ti_.fatal("Sorry, Unable to open Carter Correction file.", "TAMVOK Setup ERROR!");
+        // The cause goes with the message, so that the completion file names it.
+        ti_.fatal("Sorry, Unable to open Carter Correction file. " + std::string(e.what()),
+                  "TAMVOK Setup ERROR!");
     }
 }
 

@@ -637,6 +637,80 @@ std::vector<DamageCase> damage_cases() {
         cases.push_back(c);
     }
 
+    const auto args_case = [&](std::string name, std::string program, std::string db,
+                               std::function<void(std::vector<std::string>&)> change,
+                               std::string says) {
+        DamageCase c;
+        c.name = std::move(name);
+        const std::string key = program == "tisselm" ? "ARGST" : "ARGSH";
+        c.prepare = [db, key](Site& site) {
+            ASSERT_EQ(site.search(db == "trkrux" ? trk_search(key) : hyd_search(key)).status, 0);
+            keep_search(site, key, db == "trkrux" ? ".h77" : ".h93");
+        };
+        c.run = [program, db, key, change](const Site& site) {
+            std::vector<std::string> args = site.download_args(db, key, "NOTUSED", "NOCARTER",
+                                                               "Surveys", "dfA77");
+            change(args);
+            return site.run(program, args);
+        };
+        c.fin = "work/" + key + "/DOWNLOAD.FIN";
+        c.says = {std::move(says)};
+        c.check = [](const Site& site) { EXPECT_TRUE(fs::is_empty(site.output())); };
+        return c;
+    };
+    cases.push_back(args_case("FIELDS shorter than 24", "tisselm", "trkrux",
+                              [](auto& a) { a[9] = std::string(23, '1'); },
+                              "ARGUMENT 10 (FIELD MASK) SHORTER THAN 24 CHARACTERS"));
+    cases.push_back(args_case("PARAMS shorter than 8", "ferrow", "hydzuv",
+                              [](auto& a) { a[11] = "1111"; },
+                              "ARGUMENT 12 (PARAMETER MASK) SHORTER THAN 8 CHARACTERS: 1111"));
+    cases.push_back(args_case("MapInfo file named .mif", "ferrow", "hydzuv",
+                              [](auto& a) {
+                                  a[5] = "chart.mif";
+                                  a[7] = "Single";
+                                  a[8] = "dfMID";
+                              },
+                              "MAPINFO OUTPUT FILE NAME MUST END IN .mid OR HAVE NO EXTENSION"));
+    cases.push_back(args_case("MapInfo file named .txt", "tisselm", "trkrux",
+                              [](auto& a) {
+                                  a[5] = "chart.txt";
+                                  a[7] = "Single";
+                                  a[8] = "dfMID";
+                              },
+                              "MAPINFO OUTPUT FILE NAME MUST END IN .mid OR HAVE NO EXTENSION"));
+    for (const char* program : {"ferrow", "tisselm"}) {
+        DamageCase c;
+        c.name = std::string("MapInfo file named without extension by ") + program;
+        const std::string db = std::string(program) == "ferrow" ? "hydzuv" : "trkrux";
+        c.prepare = [db](Site& site) {
+            ASSERT_EQ(site.search(db == "trkrux" ? trk_search("MIDNAME") : hyd_search("MIDNAME"))
+                          .status,
+                      0);
+            keep_search(site, "MIDNAME", db == "trkrux" ? ".h77" : ".h93", false);
+        };
+        c.run = [program, db](const Site& site) {
+            return site.run(program, site.download_args(db, "MIDNAME", "chart", "NOCARTER",
+                                                        "Single", "dfMID"));
+        };
+        c.status = 0;
+        c.word = "END";
+        c.fin = "work/MIDNAME/DOWNLOAD.FIN";
+        c.says = {"ASCII MapInf data can be found in "};
+        c.check = [](const Site& site) {
+            EXPECT_GT(fs::file_size(site.output() / "chart.mid"), 0u);
+            EXPECT_NE(file_bytes(site.output() / "chart.mif").find("Version 300"),
+                      std::string::npos);
+            EXPECT_FALSE(fs::exists(site.output() / "chart"));
+            size_t files = 0;
+            for (const fs::directory_entry& e : fs::directory_iterator(site.output())) {
+                (void)e;
+                ++files;
+            }
+            EXPECT_EQ(files, 2u);
+        };
+        cases.push_back(c);
+    }
+
     // Reference data: a damaged NADCON grid header or Carter's table ends the retrieval
     // before any survey, and the search's files stay as they were.
     {
@@ -672,7 +746,7 @@ std::vector<DamageCase> damage_cases() {
                                                           "Surveys", "dfA77"));
         };
         c.fin = "work/CARTER/DOWNLOAD.FIN";
-        c.says = {"Sorry, Unable to open Carter Correction file."};
+        c.says = {"Sorry, Unable to open Carter Correction file. ", "cartarea.bin"};
         c.check = [](const Site& site) { EXPECT_TRUE(fs::is_empty(site.output())); };
         cases.push_back(c);
     }

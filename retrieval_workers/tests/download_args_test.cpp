@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "formats/fields.h"
 #include "retrieval_workers/tests/retrieval_test_support.h"
@@ -44,6 +45,8 @@ struct ArgCase {
     std::string completion;  // the completion message (status from status: 0 END, else ERROR)
     std::vector<std::string> report;  // lines of <key>.frame (placeholder "T" = the folder)
 };
+
+void PrintTo(const ArgCase& c, std::ostream* os) { *os << c.name; }
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos;
@@ -206,6 +209,21 @@ std::vector<ArgCase> cases() {
          "search",
          "ERROR (DOWNLOAD) ARGUMENT 10 (FIELD MASK) LONGER THAN 24 CHARACTERS: " +
              std::string(25, '1'),
+         {}},
+        {"field mask shorter than 24",
+         [](auto& a) { a[9] = std::string(23, '1'); },
+         std::nullopt,
+         1,
+         "search",
+         "ERROR (DOWNLOAD) ARGUMENT 10 (FIELD MASK) SHORTER THAN 24 CHARACTERS: " +
+             std::string(23, '1'),
+         {}},
+        {"parameter mask shorter than 8",
+         [](auto& a) { a[11] = "1"; },
+         std::nullopt,
+         1,
+         "search",
+         "ERROR (DOWNLOAD) ARGUMENT 12 (PARAMETER MASK) SHORTER THAN 8 CHARACTERS: 1",
          {}},
         {"parameter mask not of 0 and 1",
          [](auto& a) { a[11] = "1111x111"; },

@@ -607,7 +607,8 @@ TEST_F(FerrowRun, FailuresEndWithAnErrorCompletion) {
          {"Single", "dfMID", std::string(24, '1'), "ZUV00", "11111111", "siNEGATIVE", "duMETERS",
           "all.mif"},
          "hydzuv",
-         "Sorry, Unable to open file:*"},
+         "ERROR (DOWNLOAD) MAPINFO OUTPUT FILE NAME MUST END IN .mid OR HAVE NO EXTENSION "
+         "(NAME.mid AND NAME.mif ARE WRITTEN): all.mif"},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);

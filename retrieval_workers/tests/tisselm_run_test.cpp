@@ -480,7 +480,7 @@ TEST_F(TisselmRun, Refusals) {
              fs::remove(soft_ + "cartdata.bin");
              return args("NOTABLES", "CARTER", "Single", "dfA77", "never.a77");
          },
-         "Sorry, Unable to open Carter Correction file."},
+         "Sorry, Unable to open Carter Correction file. Cannot Open: " + soft_ + "cartdata.bin"},
     };
     for (Case& c : cases) {
         RunResult r = run(c.setup());
