@@ -451,6 +451,7 @@ class FerrowRun {
     void start();
     void list_diagnostics();
     void open_results();
+    void start_rewrites();
     void choose_output();
     void announce();
     void open_header_file();
@@ -556,9 +557,28 @@ void FerrowRun::run() {
         single_checkpoint_.record(single_->lengths());
     }
     list_ = DOWNLOAD_SUBS::SORTEM(ti_, state_, *results_);
+    start_rewrites();
 
     for (size_t k = 0; k < list_.size(); ++k) survey(static_cast<int>(k) + 1, list_.fetch(k));
     finish();
+}
+
+void FerrowRun::start_rewrites() {
+    // The requested datum in the header line, and every listed survey without the count and
+    // datum of an earlier run: a run that stops half-way then leaves the lines of the
+    // surveys it did not reach as its output holds them, empty.
+    try {
+        formats::rewrite_mgn_header_datum(*results_, state_.args.options.HDATUM);
+        for (size_t k = 0; k < list_.size(); ++k) {
+            const SurveyListEntry& e = list_.fetch(k);
+            formats::rewrite_mgn_count(*results_, e.line_record, 0);
+            formats::rewrite_mgn_output_datum(*results_, e.line_record,
+                                              std::string(kDatumCodeWidth, ' '));
+        }
+        results_->flush();
+    } catch (const FormatError& error) {
+        ti_.fatal(error.what(), "SEARCH RESULTS FILE WRITE ERROR!");
+    }
 }
 
 void FerrowRun::start() {
@@ -629,8 +649,6 @@ void FerrowRun::open_results() {
         polygon_count_ = static_cast<int>(
             formats::read_int(header, mgn::kPolygonCount.column, mgn::kPolygonCount.width)
                 .value_or(0));
-        formats::rewrite_mgn_header_datum(*results_, a.options.HDATUM);
-        results_->flush();
     } catch (const FormatError& e) {
         line(e.what());
         ti_.fatal("ERROR in .mgn file read", "RE-RUN SEARCH!");

@@ -764,6 +764,9 @@ void TisselmRun::run() {
                             C77Mask::all(), true);
         mark_single_output();
     }
+    // The counts of an earlier run go first: a run that stops half-way then leaves 0 for
+    // every survey it did not reach, as its output holds nothing of them.
+    for (size_t k = 0; k < list_.size(); ++k) rewrite_count(list_.fetch(k), 0);
     for (size_t k = 0; k < list_.size(); ++k) survey(k + 1, list_.fetch(k));
     finish();
 }

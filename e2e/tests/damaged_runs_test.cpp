@@ -621,6 +621,53 @@ std::vector<DamageCase> damage_cases() {
         cases.push_back(c);
     }
 
+    // A download that fails part-way leaves no survey it did not reach with the count of
+    // an earlier run.
+    {
+        DamageCase c;
+        c.name = "download failing part-way after a complete one";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("AGAINDL")).status, 0);
+            keep_search(site, "AGAINDL", ".h93", false);
+            const RunResult earlier =
+                site.run("ferrow", site.download_args("hydzuv", "AGAINDL", "all.a93",
+                                                      "NOCARTER", "Single", "dfA93"));
+            ASSERT_EQ(earlier.status, 0) << earlier.output;
+            fs::copy_file(site.work() / "AGAINDL.mgn", site.work() / "AGAINDL.earlier");
+            site.keep("work/AGAINDL.earlier");
+            fs::remove(site.output() / "all.a93");
+        };
+        c.run = [](const Site& site) {
+            return site.run("ferrow",
+                            site.download_args("hydzuv", "AGAINDL", "all.a93", "NOCARTER",
+                                               "Single", "dfA93"),
+                            OutputFolder::kFull);
+        };
+        c.fin = "work/AGAINDL/DOWNLOAD.FIN";
+        c.says = {".a93 WRITE ERROR"};
+        c.check = [](const Site& site) {
+            const tamvok::formats::MgnFile earlier =
+                tamvok::formats::read_search_results(site.work() / "AGAINDL.earlier");
+            const tamvok::formats::MgnFile now =
+                tamvok::formats::read_search_results(site.work() / "AGAINDL.mgn");
+            ASSERT_EQ(now.surveys.size(), earlier.surveys.size());
+            size_t delivered = 0;
+            for (size_t k = 0; k < now.surveys.size(); ++k) {
+                const tamvok::formats::MgnSurveyLine& line = now.surveys[k];
+                if (line.count == 0) {
+                    EXPECT_EQ(line.output_datum, "") << line.survey_id;
+                } else {
+                    // Delivered again before the disc filled: as the earlier run did.
+                    ++delivered;
+                    EXPECT_EQ(line.count, earlier.surveys[k].count) << line.survey_id;
+                    EXPECT_EQ(line.output_datum, earlier.surveys[k].output_datum);
+                }
+            }
+            EXPECT_LT(delivered, now.surveys.size());
+        };
+        cases.push_back(c);
+    }
+
     // Arguments refused.
     {
         DamageCase c;
@@ -718,7 +765,7 @@ std::vector<DamageCase> damage_cases() {
         c.name = "damaged NADCON grid header";
         c.prepare = [](Site& site) {
             ASSERT_EQ(site.search(hyd_search("GRIDS")).status, 0);
-            keep_search(site, "GRIDS", ".h93", false);
+            keep_search(site, "GRIDS", ".h93");
             // NC too small for the header record.
             site.patch_i32(site.software() / "conus.las", 64, 10);
         };
@@ -737,7 +784,7 @@ std::vector<DamageCase> damage_cases() {
         c.name = "damaged Carter table header";
         c.prepare = [](Site& site) {
             ASSERT_EQ(site.search(trk_search("CARTER")).status, 0);
-            keep_search(site, "CARTER", ".h77", false);
+            keep_search(site, "CARTER", ".h77");
             // The area table's first record names an area row past its end.
             site.patch_i32(site.software() / "cartarea.bin", 0, 99999);
         };

@@ -121,6 +121,16 @@ class RetrievalOutputs : public ::testing::Test {
         return crlf_lines(text);
     }
 
+    // The search results with survey line n as a retrieval leaves a survey it did not
+    // reach: no count (columns 25-31) and no output datum (columns 131-135).
+    static std::string unreached(const std::string& mgn, int n) {
+        std::vector<std::string> text = formats::split_lines(mgn);
+        std::string& l = text[static_cast<size_t>(n)];
+        l.replace(24, 7, printf_text("%7d", 0));
+        l.replace(130, 5, std::string(5, ' '));
+        return crlf_lines(text);
+    }
+
     RunResult ferrow(const FerrowOptions& o, const std::string& out,
                      const std::optional<std::string>& input = std::nullopt) {
         return run_ferrow_program(ferrow_args("hydzuv", key_, soft_, work_, out, o), cwd_,
@@ -381,9 +391,10 @@ TEST_F(RetrievalOutputs, FerrowSingleFileKeepsTheSurveysCompletedBeforeAFailure)
         } else {
             EXPECT_EQ(file_bytes(out_ + "all.mif"), file_bytes(reference + "all.mif"));
         }
-        // The first survey's count written (MapInfo takes soundings only), the second's as
-        // the search left it.
-        EXPECT_EQ(file_bytes(work_ + "KEY.mgn"), hydro_mgn({{1, type == "dfA93" ? 3 : 2}}));
+        // The first survey's count written (MapInfo takes soundings only), the second's
+        // nothing: the run cleared it at its start and never reached it.
+        EXPECT_EQ(file_bytes(work_ + "KEY.mgn"),
+                  unreached(hydro_mgn({{1, type == "dfA93" ? 3 : 2}}), 2));
     }
 }
 
@@ -395,7 +406,7 @@ TEST_F(RetrievalOutputs, FerrowSurveyFilesKeepTheSurveysCompletedBeforeAFailure)
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(file_bytes(out_ + "H00001.a93"), a93_of(kFirst));
     EXPECT_FALSE(fs::exists(out_ + "H00002.a93"));
-    EXPECT_EQ(file_bytes(work_ + "KEY.mgn"), hydro_mgn({{1, 3}}));
+    EXPECT_EQ(file_bytes(work_ + "KEY.mgn"), unreached(hydro_mgn({{1, 3}}), 2));
 }
 
 TEST_F(RetrievalOutputs, TisselmSingleFileKeepsTheSurveysCompletedBeforeAFailure) {
@@ -412,7 +423,7 @@ TEST_F(RetrievalOutputs, TisselmSingleFileKeepsTheSurveysCompletedBeforeAFailure
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(fin(), completion_line("ERROR", ".c77 READ ERROR AT REC=      3 ios=    5"));
     EXPECT_EQ(file_bytes(out_ + "all.a77"), first);
-    EXPECT_EQ(file_bytes(work_ + "KEY.mgn"), track_mgn({{1, 4}}));
+    EXPECT_EQ(file_bytes(work_ + "KEY.mgn"), track_mgn({{1, 4}, {2, 0}}));
 
     // One file per survey: the failed survey's file goes.
     write_track_search({kTrackA, kTrackB});
@@ -423,7 +434,7 @@ TEST_F(RetrievalOutputs, TisselmSingleFileKeepsTheSurveysCompletedBeforeAFailure
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(file_bytes(out_ + "TA0001.a77"), first);
     EXPECT_FALSE(fs::exists(out_ + "TB0002.a77"));
-    EXPECT_EQ(file_bytes(work_ + "KEY.mgn"), track_mgn({{1, 4}}));
+    EXPECT_EQ(file_bytes(work_ + "KEY.mgn"), track_mgn({{1, 4}, {2, 0}}));
 }
 
 // Cancel to either maintainer question ends the run as Ferrow's does.

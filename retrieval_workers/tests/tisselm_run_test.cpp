@@ -372,10 +372,10 @@ TEST_F(TisselmRun, MissingSurveyCancelledIsFatal) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_EQ(fin("CANCEL"), completion_line("ERROR", "Sorry, Unable to find file:" + vol1_ +
                                                           "c77/0101/TC0003.c77"));
-    // A was delivered; C and B were not reached.
+    // A was delivered; C and B were not reached and count nothing.
     EXPECT_EQ(file_bytes(out_ + "TA0001.a77"), a77(0, {0, 1, 2, 3}));
     EXPECT_FALSE(fs::exists(out_ + "TB0002.a77"));
-    EXPECT_EQ(file_bytes(work_ + "CANCEL.mgn"), results_with_counts("CANCEL", {5, 4, 1}));
+    EXPECT_EQ(file_bytes(work_ + "CANCEL.mgn"), results_with_counts("CANCEL", {0, 4, 0}));
 }
 
 TEST_F(TisselmRun, AllSurveysMissing) {
@@ -411,9 +411,10 @@ TEST_F(TisselmRun, DamagedSurveyFileReadsItsWholeRecords) {
     r = run(args("PART2", "NOCARTER", "Multiple", "dfA77"), std::string("C\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(fin("PART2"), completion_line("ERROR", ".c77 READ ERROR AT REC=      5 ios=    5"));
-    // The unfinished survey's output is removed and its count left as it was.
+    // The unfinished survey's output is removed and its count is nothing, as the output
+    // holds nothing of it.
     EXPECT_FALSE(fs::exists(out_ + "TA0001.a77"));
-    EXPECT_EQ(file_bytes(work_ + "PART2.mgn"), original_["PART2"]);
+    EXPECT_EQ(file_bytes(work_ + "PART2.mgn"), results_with_counts("PART2", {0}));
 }
 
 TEST_F(TisselmRun, Refusals) {
