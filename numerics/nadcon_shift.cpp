@@ -35,8 +35,8 @@ int32_t nearest_whole(double value) {
 int32_t to_udeg(double deg) {
     const double udeg = std::round(deg * 1e6);
     if (!(udeg >= INT32_MIN && udeg <= INT32_MAX)) {
-        throw formats::FormatError("position " + std::to_string(deg) +
-                                   " degrees lies outside any latitude or longitude");
+        throw DatumShiftError("position " + std::to_string(deg) +
+                              " degrees lies outside any latitude or longitude");
     }
     return static_cast<int32_t>(udeg);
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/format_error.h"
 #include "formats/nadcon_grid.h"
 
 namespace tamvok {
@@ -175,12 +176,19 @@ struct ShiftedPosition {
     bool operator==(const ShiftedPosition&) const = default;
 };
 
+// A record whose position cannot be shifted to a position of the globe (a damaged record
+// or shift): a failure of the datum conversion, not of the reading.
+class DatumShiftError : public formats::FormatError {
+  public:
+    using formats::FormatError::FormatError;
+};
+
 // The position of one record after its survey's conversion: the survey shift; then, with a
 // conversion, a positive longitude taken as longitude - 360 and the NADCON shift (the
 // fallback for a record outside every area, none when there is no fallback), a longitude
 // below -180 brought back by 360; rounded to millionths of a degree, halves away from
 // zero. Without a conversion the longitude is not folded. grids may be null when
-// convert is false.
+// convert is false. Throws DatumShiftError for a result that is no position.
 ShiftedPosition shift_record_position(NadconGrids* grids, const SurveyDatumShift& shift,
                                       int32_t lat_udeg, int32_t lon_udeg);
 

@@ -169,6 +169,22 @@ std::string surveys_read_in_part_text(const std::vector<std::string>& ids) {
     return surveys_text(ids, " delivered in part, records unreadable: ");
 }
 
+std::string surveys_cut_short_text(const std::vector<std::string>& ids) {
+    return surveys_text(ids, " delivered in part, records missing: ");
+}
+
+std::string surveys_bad_positions_text(const std::vector<std::string>& ids) {
+    return surveys_text(ids, " delivered in part, records with impossible positions left out: ");
+}
+
+std::string surveys_damaged_text_text(const std::vector<std::string>& ids) {
+    return surveys_text(ids, " delivered in part, damaged text fields blanked: ");
+}
+
+std::string surveys_shift_failed_text(const std::vector<std::string>& ids) {
+    return surveys_text(ids, " delivered in part, records not shifted to the datum left out: ");
+}
+
 std::string surveys_not_found_text(const std::vector<std::string>& ids) {
     return surveys_text(ids,
                         " SKIPPED: " + std::to_string(ids.size()) + " not found on TAMVOK CD/DVD ");

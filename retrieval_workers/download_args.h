@@ -83,6 +83,17 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 // The closing message's note of the surveys delivered in part because records could not be
 // read ("\r\n<n> Survey(s) delivered in part, records unreadable: (<ids>)"); "" for none.
 std::string surveys_read_in_part_text(const std::vector<std::string>& ids);
+// The closing message's notes of the surveys delivered in part because their file ends
+// before the records the search results name ("records missing"), because records lie at
+// positions no survey can have ("records with impossible positions left out"), or because
+// text fields held damaged bytes ("damaged text fields blanked"); "" for none. Each reads
+// "\r\n<n> Survey(s) delivered in part, <why>: (<ids>)".
+std::string surveys_cut_short_text(const std::vector<std::string>& ids);
+std::string surveys_bad_positions_text(const std::vector<std::string>& ids);
+std::string surveys_damaged_text_text(const std::vector<std::string>& ids);
+// The same for surveys with records whose position the datum conversion could not shift
+// ("records not shifted to the datum left out").
+std::string surveys_shift_failed_text(const std::vector<std::string>& ids);
 // The closing message's note of the surveys skipped because their file is not on the disc
 // ("\r\n<n> Survey(s) SKIPPED: <n> not found on TAMVOK CD/DVD (<ids>)"); "" for none.
 std::string surveys_not_found_text(const std::vector<std::string>& ids);

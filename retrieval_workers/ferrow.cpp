@@ -514,6 +514,8 @@ class FerrowRun {
     std::vector<std::pair<SkipReason, std::string>> skipped_;
     int32_t read_errors_ = 0;                // of the survey being read
     std::vector<std::string> read_in_part_;  // surveys read past read errors
+    std::vector<std::string> cut_short_;     // surveys whose file holds fewer records
+    std::vector<std::string> shift_failed_;  // surveys with records the datum shift failed
 };
 
 void FerrowRun::close_on_error() {
@@ -1014,10 +1016,22 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
     FerrowOutput& out = single_ ? *single_ : *current_;
     int32_t count = 0;
     read_errors_ = 0;
+    int32_t shift_failures = 0;
+    // The file holds at least the points the search results count (a Wyk file adds its
+    // features; an .m93 file holds the soundings only, so only an empty one is short).
+    const int32_t held = reader->record_count();
+    const bool short_file =
+        location->kind == formats::HydroFileKind::kM93 ? held == 0 && e.point_count > 0
+                                                       : held < e.point_count;
     for (int32_t recno = 1;; ++recno) {
         GetRecResult r;
         try {
             r = GET_REC(*reader, recno, selection);
+        } catch (const DatumShiftError& error) {
+            // A position the conversion cannot shift is a datum failure: the record is left
+            // out and the survey named.
+            if (shift_failures++ == 0) line(label(e) + ": " + error.what());
+            continue;
         } catch (const FormatError& error) {
             read_error(recno, error);
             continue;
@@ -1032,6 +1046,16 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
     }
     reader.reset();
     if (read_errors_ > 0) read_in_part_.push_back(name);
+    if (short_file) {
+        line(label(e) + ": its file holds " + std::to_string(held) + " records for " +
+             std::to_string(e.point_count) + " points");
+        cut_short_.push_back(name);
+    }
+    if (shift_failures > 0) {
+        line(label(e) + ":" + format_i(shift_failures, 7) + " records not shifted to " +
+             trimmed(decision.records.name));
+        shift_failed_.push_back(name);
+    }
 
     if (grids_ && grids_->out_of_bounds() > 0) {
         line(".....");
@@ -1101,7 +1125,8 @@ std::string FerrowRun::closing_message() const {
             first = false;
         }
     }
-    message += surveys_read_in_part_text(read_in_part_);
+    message += surveys_read_in_part_text(read_in_part_) + surveys_cut_short_text(cut_short_) +
+               surveys_shift_failed_text(shift_failed_);
     return message;
 }
 

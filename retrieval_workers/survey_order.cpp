@@ -96,6 +96,7 @@ SurveyListEntry read_survey_entry(TamvokInterface& ti, std::string_view line, bo
         number(mgn::kCount);  // read, not kept
         e.first_record = number(mgn::kFirstRecord);
         e.last_record = number(mgn::kLastRecord);
+        e.listed_last_record = e.last_record;
         e.voldir = text_of(line, mgn::kTrkVoldir);
         e.record_mask = text_of(line, mgn::kRecordMask);
         e.source = text_of(line, mgn::kSource);

@@ -36,6 +36,7 @@ struct SurveyListEntry {
     // trackline
     int32_t first_record = 0;  // 32-38; 1 for the file style "Surveys"
     int32_t last_record = 0;   // 39-45; 1000000000 for the file style "Surveys"
+    int32_t listed_last_record = 0;  // 39-45 whatever the style: the file holds at least these
     std::string record_mask;   // 52-71
     std::string source;        // 80-103
 

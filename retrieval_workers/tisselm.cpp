@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -308,6 +309,9 @@ class TisselmRun {
     int32_t delivered_ = 0;
     std::vector<std::string> not_found_;     // surveys skipped: no file on the disc
     std::vector<std::string> read_in_part_;  // surveys whose records could not all be read
+    std::vector<std::string> cut_short_;     // surveys whose file ends before their records
+    std::vector<std::string> bad_positions_;  // surveys with records at impossible positions
+    std::vector<std::string> damaged_text_;   // surveys with damaged text fields (blanked)
 };
 
 void TisselmRun::start() {
@@ -670,8 +674,10 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
         static_cast<int64_t>(reader->record_count()) + (reader->has_partial_record() ? 1 : 0);
     const int64_t last = std::min<int64_t>(s.last_record, readable);
     // A record that cannot be read (a damaged file's partial record) leaves the survey
-    // delivered in part.
+    // delivered in part; so do records the file does not hold and damaged records.
     bool in_part = false;
+    RecordDamage damage;
+    int32_t bad_positions = 0;
     for (int64_t recno = s.first_record; recno <= last; ++recno) {
         bool read = false;
         try {
@@ -684,8 +690,13 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
         }
         if (!read) break;
         notes.clear();
-        const bool keep = uncompactor_->UNCOMPACT(s.survey_id, mask, record.data(), values, notes);
+        RecordDamage record_damage;
+        const bool keep = uncompactor_->UNCOMPACT(s.survey_id, mask, record.data(), values, notes,
+                                                  &record_damage);
         for (const std::string& line : notes) window(line);
+        if (record_damage.position) ++bad_positions;
+        damage.position |= record_damage.position;
+        damage.text_fields |= record_damage.text_fields;
         if (!keep || skip_output_ || sink == nullptr) continue;
         try {
             if (sink->write(values, s)) ++count;
@@ -697,6 +708,21 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
     window(formats::format_i(static_cast<int64_t>(n), 5) + ". " + s.id + " " + s.survey_id +
            formats::format_i(count, 8) + " Records Downloaded");
     if (in_part) read_in_part_.push_back(trimmed(s.survey_id));
+    if (s.listed_last_record > readable) {
+        window("Survey " + id + ": its file holds " + std::to_string(readable) +
+               " records where the search results name records up to " +
+               std::to_string(s.listed_last_record));
+        cut_short_.push_back(id);
+    }
+    if (damage.position) {
+        window("Survey " + id + ": " + std::to_string(bad_positions) +
+               " records with impossible positions left out");
+        bad_positions_.push_back(id);
+    }
+    if (damage.text_fields) {
+        window("Survey " + id + ": damaged text fields blanked");
+        damaged_text_.push_back(id);
+    }
     if (count > 0) ++delivered_;
     reader.reset();
     if (current_) {
@@ -745,7 +771,9 @@ void TisselmRun::finish() {
         single_.reset();
     }
     ti_.finish(message_field(message) + surveys_not_found_text(not_found_) +
-                   surveys_read_in_part_text(read_in_part_),
+                   surveys_read_in_part_text(read_in_part_) + surveys_cut_short_text(cut_short_) +
+                   surveys_bad_positions_text(bad_positions_) +
+                   surveys_damaged_text_text(damaged_text_),
                "TAMVOK DOWNLOAD COMPLETE!");
 }
 
@@ -872,6 +900,31 @@ C77Mask c77_rewrite_mask(const C77Mask& survey_mask, char korect) {
     return survey_mask;
 }
 
+namespace {
+
+// The text fields of a decoded record carry printable ASCII only: a control or non-ASCII
+// byte (damage) becomes a blank. True when one was found.
+bool blank_damaged_text(MGD77_VALUES& values) {
+    bool damaged = false;
+    auto clean = [&](char& c) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7e) {
+            c = ' ';
+            damaged = true;
+        }
+    };
+    for (char* c : {&values.position_type, &values.bathy_type, &values.residual_sensor,
+                    &values.nav_quality}) {
+        clean(*c);
+    }
+    for (std::string* text : {&values.bathy_correction, &values.seismic_line, &values.shot_point}) {
+        for (char& c : *text) clean(c);
+    }
+    return damaged;
+}
+
+}  // namespace
+
 namespace TISSELM_SUBS {
 
 Uncompactor::Uncompactor(UncompactSettings settings, const CarterCorrector* carter)
@@ -893,14 +946,22 @@ bool Uncompactor::inside_area(int32_t lat_e5deg, int32_t lon_e5deg) const {
 }
 
 bool Uncompactor::UNCOMPACT(std::string_view cruise_id, const C77Mask& mask, const uint8_t* record,
-                            MGD77_VALUES& values, std::vector<std::string>& window) const {
+                            MGD77_VALUES& values, std::vector<std::string>& window,
+                            RecordDamage* damage) const {
     values.bathy_correction = std::string(formats::kC77MissingBathyCorrection);
     values.depth_dm = formats::kC77MissingDepth;
     formats::unpack_c77_position(record, values, settings_.swap);
+    // A position no survey can have: the record is damaged and left out.
+    if (std::abs(static_cast<int64_t>(values.lat_e5deg)) > 90 * kCoordinateScale ||
+        std::abs(static_cast<int64_t>(values.lon_e5deg)) > 180 * kCoordinateScale) {
+        if (damage != nullptr) damage->position = true;
+        return false;
+    }
     if (!inside_area(values.lat_e5deg, values.lon_e5deg)) return false;
 
     bool keep = settings_.parsel == 'n';
     formats::unpack_c77_fields(record, mask, values, settings_.swap);
+    if (blank_damaged_text(values) && damage != nullptr) damage->text_fields = true;
     if (!keep) keep = selected_value_present(values, mask, settings_.params);
 
     if (settings_.korect != 'n' && values.twt_e4s != formats::kC77MissingTravelTime &&

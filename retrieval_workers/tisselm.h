@@ -99,6 +99,12 @@ struct UncompactSettings {
     bool debug = false;
 };
 
+// What UNCOMPACT found wrong with a record of a damaged survey file.
+struct RecordDamage {
+    bool position = false;     // a latitude beyond 90 or a longitude beyond 180 degrees
+    bool text_fields = false;  // control or non-ASCII bytes in a text field (blanked)
+};
+
 namespace TISSELM_SUBS {
 
 // UNCOMPACT for one run: the search polygons walked once, Carter's tables when the
@@ -115,13 +121,16 @@ class Uncompactor {
     bool inside_area(int32_t lat_e5deg, int32_t lon_e5deg) const;
 
     // Unpacks record (mask.record_length() bytes) into values: the corrected depth and its
-    // correction code are reset first; a record outside every polygon returns false with
-    // nothing more decoded; the present fields are read; the record is kept when there is
-    // no parameter selection or a selected value is present; a travel time without a
-    // corrected depth gets Carter's depth (code "63") or the 1500 m/s depth (code "97",
-    // with its note appended to window). Returns keep.
+    // correction code are reset first; a record whose position cannot be one (damage) or
+    // that lies outside every polygon returns false with nothing more decoded; the present
+    // fields are read, a text field's control or non-ASCII bytes blanked (damage); the
+    // record is kept when there is no parameter selection or a selected value is present;
+    // a travel time without a corrected depth gets Carter's depth (code "63") or the
+    // 1500 m/s depth (code "97", with its note appended to window). Returns keep; what was
+    // damaged goes to damage when given.
     bool UNCOMPACT(std::string_view cruise_id, const formats::C77Mask& mask, const uint8_t* record,
-                   formats::MGD77_VALUES& values, std::vector<std::string>& window) const;
+                   formats::MGD77_VALUES& values, std::vector<std::string>& window,
+                   RecordDamage* damage = nullptr) const;
 
   private:
     UncompactSettings settings_;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -28,6 +29,7 @@
 
 #include "formats/binary.h"
 #include "formats/criteria.h"
+#include "formats/c77_survey.h"
 #include "formats/hyd_inventory.h"
 #include "formats/search_results.h"
 #include "platform/tests/test_programs.h"
@@ -373,6 +375,55 @@ void keep_search(Site& site, const std::string& key, const std::string& header_e
     site.keep("work/" + key + "/" + key + header_extension);
 }
 
+// A survey of a search, found in the archive's manifest by the id of its line.
+struct ListedSurvey {
+    std::string survey_id;  // 8 characters as the files hold it
+    std::string id;         // trailing blanks cut
+    fs::path file;          // its survey file in the copy
+    std::string record_mask;  // trackline
+    int32_t line = 0;         // its line in the search results, from 1
+};
+std::vector<ListedSurvey> listed_surveys(const Site& site, const std::string& key,
+                                         const std::string& db) {
+    const tamvok::formats::MgnFile mgn =
+        tamvok::formats::read_search_results(site.work() / (key + ".mgn"));
+    const tamvok::sample::JsonValue m = tamvok::sample::parse_json(
+        file_bytes(master_archive() / "manifest" / (db + ".json")));
+    std::vector<ListedSurvey> out;
+    for (size_t k = 0; k < mgn.surveys.size(); ++k) {
+        for (const tamvok::sample::JsonValue& s : m["surveys"].array()) {
+            const std::string survey_id = s["survey_id"].string();
+            const std::string id = survey_id.substr(0, survey_id.find_last_not_of(' ') + 1);
+            // The results file's reader gives the id without its trailing blanks.
+            if (id != mgn.surveys[k].survey_id || s["file"].is_null()) continue;
+            ListedSurvey l;
+            l.survey_id = survey_id;
+            l.id = id;
+            l.file = site.root() / s["file"].string();
+            if (s.has("record_mask")) l.record_mask = s["record_mask"].string();
+            l.line = static_cast<int32_t>(k) + 1;
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+// The records of a trackline survey file, changed by change and written back.
+void change_c77(const ListedSurvey& survey,
+                const std::function<void(std::vector<tamvok::formats::MGD77_VALUES>&)>& change) {
+    const tamvok::formats::C77Mask mask = tamvok::formats::C77Mask::from_text(survey.record_mask);
+    std::vector<tamvok::formats::MGD77_VALUES> records =
+        tamvok::formats::read_c77_file(survey.file, mask);
+    change(records);
+    fs::remove(survey.file);
+    tamvok::formats::write_c77_file(survey.file, mask, records);
+}
+
+// The file's bytes cut to its first records of width bytes.
+void cut_file(const Site& site, const fs::path& file, size_t records, size_t width) {
+    site.replace(file, file_bytes(file).substr(0, records * width));
+}
+
 std::vector<DamageCase> damage_cases() {
     using tamvok::formats::TSearchCriteria;
     std::vector<DamageCase> cases;
@@ -621,6 +672,127 @@ std::vector<DamageCase> damage_cases() {
         cases.push_back(c);
     }
 
+    // Damaged trackline survey files: the survey is delivered in part and named, the
+    // run ends with END.
+    const auto trackline_case = [&](std::string name, std::string type,
+                                    std::function<void(Site&, const ListedSurvey&)> damage,
+                                    std::string says,
+                                    std::function<void(const Site&, const std::string&)> check =
+                                        nullptr) {
+        DamageCase c;
+        c.name = std::move(name);
+        c.prepare = [damage](Site& site) {
+            ASSERT_EQ(site.search(trk_search("TRKDMG")).status, 0);
+            keep_search(site, "TRKDMG", ".h77", false);
+            const std::vector<ListedSurvey> listed = listed_surveys(site, "TRKDMG", "trkrux");
+            ASSERT_FALSE(listed.empty());
+            damage(site, listed.front());
+        };
+        c.run = [type](const Site& site) {
+            return site.run("tisselm", site.download_args("trkrux", "TRKDMG", "NOTUSED",
+                                                          "NOCARTER", "Surveys", type));
+        };
+        c.status = 0;
+        c.word = "END";
+        c.fin = "work/TRKDMG/DOWNLOAD.FIN";
+        c.check = [says, check](const Site& site) {
+            const std::vector<ListedSurvey> listed = listed_surveys(site, "TRKDMG", "trkrux");
+            ASSERT_FALSE(listed.empty());
+            const std::string fin = file_bytes(site.work() / "TRKDMG" / "DOWNLOAD.FIN");
+            EXPECT_NE(fin.find("\r\n1 Survey delivered in part, " + says + ": (" +
+                               listed.front().id + ")"),
+                      std::string::npos)
+                << fin;
+            if (check) check(site, listed.front().id);
+        };
+        return c;
+    };
+    const auto control_bytes = [](Site&, const ListedSurvey& survey) {
+        change_c77(survey, [](std::vector<tamvok::formats::MGD77_VALUES>& records) {
+            records[2].position_type = '\x01';  // fields 14 and 15: every survey has them
+            records[3].bathy_type = '\xe9';
+        });
+    };
+    cases.push_back(trackline_case(
+        "control bytes in trackline text fields", "dfA77", control_bytes,
+        "damaged text fields blanked", [](const Site& site, const std::string& id) {
+            const std::string a77 = file_bytes(site.output() / (id + ".a77"));
+            for (char ch : a77) {
+                const auto byte = static_cast<unsigned char>(ch);
+                EXPECT_TRUE(ch == '\r' || ch == '\n' || (byte >= 0x20 && byte < 0x7f));
+            }
+            // Records 3 and 4 (lines of 122 bytes): columns 45 and 60 blank.
+            ASSERT_GE(a77.size(), 4u * 122);
+            EXPECT_EQ(a77[2 * 122 + 44], ' ');
+            EXPECT_EQ(a77[3 * 122 + 59], ' ');
+        }));
+    const auto bad_position = [](Site&, const ListedSurvey& survey) {
+        change_c77(survey, [](std::vector<tamvok::formats::MGD77_VALUES>& records) {
+            records[1].lat_e5deg = 9500000;     // 95 N
+            records[4].lon_e5deg = -25000000;  // 250 W
+        });
+    };
+    for (const char* type : {"dfA77", "dfXYA", "dfXYI", "dfMID"}) {
+        cases.push_back(trackline_case(
+            std::string("impossible trackline positions in ") + type, type, bad_position,
+            "records with impossible positions left out"));
+    }
+    cases.push_back(trackline_case(
+        "empty trackline survey file", "dfA77",
+        [](Site& site, const ListedSurvey& survey) { site.replace(survey.file, ""); },
+        "records missing"));
+    cases.push_back(trackline_case(
+        "trackline survey file cut at a record", "dfA77",
+        [](Site& site, const ListedSurvey& survey) {
+            const size_t width =
+                tamvok::formats::C77Mask::from_text(survey.record_mask).record_length();
+            const size_t records = file_bytes(survey.file).size() / width;
+            cut_file(site, survey.file, records - 2, width);
+        },
+        "records missing"));
+
+    // Damaged hydrographic survey files.
+    const auto hydro_case = [&](std::string name,
+                                std::function<void(Site&, const ListedSurvey&)> damage,
+                                std::string says) {
+        DamageCase c;
+        c.name = std::move(name);
+        c.prepare = [damage](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("HYDDMG")).status, 0);
+            keep_search(site, "HYDDMG", ".h93", false);
+            const std::vector<ListedSurvey> listed = listed_surveys(site, "HYDDMG", "hydzuv");
+            ASSERT_FALSE(listed.empty());
+            damage(site, listed.front());
+        };
+        c.run = [](const Site& site) {
+            return site.run("ferrow", site.download_args("hydzuv", "HYDDMG", "NOTUSED",
+                                                         "NOCARTER", "Surveys", "dfA93"));
+        };
+        c.status = 0;
+        c.word = "END";
+        c.fin = "work/HYDDMG/DOWNLOAD.FIN";
+        c.check = [says](const Site& site) {
+            const std::vector<ListedSurvey> listed = listed_surveys(site, "HYDDMG", "hydzuv");
+            const std::string fin = file_bytes(site.work() / "HYDDMG" / "DOWNLOAD.FIN");
+            EXPECT_NE(fin.find("\r\n1 Survey delivered in part, " + says + ": (" +
+                               listed.front().id + ")"),
+                      std::string::npos)
+                << fin;
+        };
+        return c;
+    };
+    cases.push_back(hydro_case(
+        "empty hydrographic survey file",
+        [](Site& site, const ListedSurvey& survey) { site.replace(survey.file, ""); },
+        "records missing"));
+    cases.push_back(hydro_case(
+        "hydrographic survey file cut at a record",
+        [](Site& site, const ListedSurvey& survey) {
+            const size_t records = file_bytes(survey.file).size() / 14;
+            cut_file(site, survey.file, records / 2, 14);
+        },
+        "records missing"));
+
     // A download that fails part-way leaves no survey it did not reach with the count of
     // an earlier run.
     {
@@ -683,7 +855,6 @@ std::vector<DamageCase> damage_cases() {
         c.check = [](const Site& site) { EXPECT_FALSE(fs::exists(site.work() / "IDTYPE.mgn")); };
         cases.push_back(c);
     }
-
     const auto args_case = [&](std::string name, std::string program, std::string db,
                                std::function<void(std::vector<std::string>&)> change,
                                std::string says) {
@@ -775,6 +946,26 @@ std::vector<DamageCase> damage_cases() {
                                                "dfA93", std::string(24, '1'), "ZUV31"));
         };
         c.fin = "work/GRIDS/DOWNLOAD.FIN";
+        c.says = {"Sorry, Unable to open Horizontal Datum Files"};
+        c.check = [](const Site& site) { EXPECT_TRUE(fs::is_empty(site.output())); };
+        cases.push_back(c);
+    }
+    {
+        DamageCase c;
+        c.name = "NADCON grid node that is not a number";
+        c.prepare = [](Site& site) {
+            ASSERT_EQ(site.search(hyd_search("NODES")).status, 0);
+            keep_search(site, "NODES", ".h93");
+            // conus.las has 273 columns: row 60 starts at byte 4 x 274 x 60 + 4.
+            site.patch_f32(site.software() / "conus.las", 4 * 274 * 60 + 4 + 4 * 100,
+                           std::numeric_limits<float>::quiet_NaN());
+        };
+        c.run = [](const Site& site) {
+            return site.run("ferrow", site.download_args("hydzuv", "NODES", "NOTUSED", "NOCARTER",
+                                                         "Multiple", "dfA93", std::string(24, '1'),
+                                                         "ZUV31"));
+        };
+        c.fin = "work/NODES/DOWNLOAD.FIN";
         c.says = {"Sorry, Unable to open Horizontal Datum Files"};
         c.check = [](const Site& site) { EXPECT_TRUE(fs::is_empty(site.output())); };
         cases.push_back(c);

@@ -292,6 +292,11 @@ TEST(NadconShift, RecordPositionsOfASurvey) {
     }
     EXPECT_THROW(shift_record_position(nullptr, {true, NadconDirection::kToNad83, {}, {}}, 0, 0),
                  std::logic_error);
+    // A survey shift that carries a record off any position is a failure of the datum
+    // conversion, not of the reading.
+    EXPECT_THROW(shift_record_position(
+                     nullptr, {false, NadconDirection::kToNad83, DegreeShift{1e7, 0}, {}}, 0, 0),
+                 DatumShiftError);
     EXPECT_EQ(survey_shift_from_values(0, 0), std::nullopt);
     EXPECT_EQ(survey_shift_from_values(3600, -7200), (DegreeShift{0.001, -0.002}));
     // An inverse survey round-trips a forward one.

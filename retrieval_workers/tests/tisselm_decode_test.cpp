@@ -335,6 +335,49 @@ TEST(TisselmUncompact, ParameterSelection) {
     EXPECT_FALSE(u.UNCOMPACT("T", C77Mask::from_text(mask), rec.data(), out, notes));
 }
 
+// Damaged records: a position no survey can have is left out before anything else is
+// decoded; a control or non-ASCII byte in a text field becomes a blank; both are reported.
+TEST(TisselmUncompact, DamagedRecords) {
+    const std::string mask = "00110000000001111111";  // every text field carried
+    struct Case {
+        const char* what;
+        int32_t lat_e5deg, lon_e5deg;
+        char position_type;
+        std::string shot;
+        bool keep, position, text;
+        std::string shot_out;
+    } cases[] = {
+        {"sound", 3000000, -4000000, '1', "000123", true, false, false, "000123"},
+        {"on the pole and 180", 9000000, -18000000, '1', "000123", true, false, false, "000123"},
+        {"latitude 90.00001", 9000001, 0, '1', "000123", false, true, false, ""},
+        {"latitude -95", -9500000, 0, '1', "000123", false, true, false, ""},
+        {"longitude 180.00001", 0, 18000001, '1', "000123", false, true, false, ""},
+        {"control byte", 0, 0, '\x07', "000123", true, false, true, "000123"},
+        {"non-ASCII bytes", 0, 0, '1', "00\xff\x80" "23", true, false, true, "00  23"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MGD77_VALUES v = at(0, 0);
+        v.lat_e5deg = c.lat_e5deg;
+        v.lon_e5deg = c.lon_e5deg;
+        v.position_type = c.position_type;
+        v.shot_point = c.shot;
+        TISSELM_SUBS::Uncompactor u(settings('n'), nullptr);
+        MGD77_VALUES out;
+        std::vector<std::string> notes;
+        RecordDamage damage;
+        const std::vector<uint8_t> rec = packed(v, mask);
+        EXPECT_EQ(u.UNCOMPACT("T", C77Mask::from_text(mask), rec.data(), out, notes, &damage),
+                  c.keep);
+        EXPECT_EQ(damage.position, c.position);
+        EXPECT_EQ(damage.text_fields, c.text);
+        if (c.keep) {
+            EXPECT_EQ(out.shot_point, c.shot_out);
+            EXPECT_EQ(out.position_type, c.text && c.position_type != '1' ? ' ' : c.position_type);
+        }
+    }
+}
+
 POLYGON_LIST polygon(std::vector<std::pair<float, float>> vertices, bool dateline = false) {
     POLYGON_LIST p;
     p.npoly = 1;
