@@ -522,3 +522,86 @@ TEST_F(DownloadEndToEnd, TracklineAsMgd77WithCarterAndAsMapInfo) {
     script.answer("Save T_BOX Search Files", Answer::kYes);
     EXPECT_TRUE(main.close());
 }
+
+TEST_F(DownloadEndToEnd, WykAsBinaryHyd93) {
+    install_case("W_BOX");
+    Script script;
+    TformSearchMain main;
+    open(main, "W_BOX");
+    EXPECT_EQ(FrontEnd().DownloadOptions.FileType, "dfB93");
+
+    // The Wyk defaults, one file of the data in the search area; no navigation warning and no
+    // datum note for Wyk data left in its own datum.
+    const std::vector<std::string> changed_b93 = download(
+        script, main,
+        [&](TdialogDownloadOptions& d) {
+            EXPECT_FALSE(d.CheckBoxCarter->isEnabled());
+            script.on_dialog("dialogDownloadSave", [](QDialog& f) {
+                EXPECT_EQ(fs::path(static_cast<QFileDialog&>(f).selectedFiles().front().toStdString())
+                              .filename(),
+                          "W_BOX.b93");
+                f.done(QDialog::Accepted);
+            });
+            d.buttonDownload->click();
+        },
+        "ferrow",
+        {"wykrux", "W_BOX", software_, work_, work_ + "W_BOX/", "W_BOX.b93", "NOCARTER", "Single",
+         "dfB93", k24, "ZUV00", "11111111", "siNEGATIVE", "duMETERS"});
+    EXPECT_EQ(changed_b93, (std::vector<std::string>{"W_BOX.mgn", "W_BOX/W_BOX.b93"}));
+
+    // The file holds the 14-byte records the generator wrote inside the search box (43.5 to
+    // 49 N, 64 to 61.5 W), volume folder by volume folder in results order within one.
+    const auto generated = manifest_records(archive_, "wykrux");
+    const std::string json = file_bytes(archive_ / "manifest" / "wykrux.json");
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    std::map<std::string, std::string> voldir;  // Wyk number -> volume folder
+    std::map<std::string, std::string> survey_of;  // Wyk number -> survey id
+    for (const QJsonValue& s : doc.object().value("surveys").toArray()) {
+        const QJsonObject o = s.toObject();
+        voldir[o.value("number").toString().toStdString()] = o.value("voldir").toString().toStdString();
+        survey_of[o.value("number").toString().toStdString()] =
+            o.value("survey_id").toString().trimmed().toStdString();
+    }
+    std::istringstream mgn(file_bytes(fs::path(work_) / "W_BOX.mgn"));
+    std::string line;
+    std::getline(mgn, line);
+    std::vector<std::string> found;
+    while (std::getline(mgn, line) && line.rfind("99999999", 0) != 0) {
+        if (line.size() < 17 || line[0] == ' ') continue;  // polygon vertices
+        found.push_back(line.substr(0, 8));
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [&](const std::string& a, const std::string& b) { return voldir[a] < voldir[b]; });
+    std::vector<std::string> expected;
+    for (const std::string& number : found) {
+        ASSERT_TRUE(survey_of.count(number)) << number;
+        for (const ManifestRecord& r : generated.at(survey_of[number])) {
+            if (r.lat_udeg > 43500000 && r.lat_udeg < 49000000 && r.lon_udeg > -64000000 &&
+                r.lon_udeg < -61500000) {
+                expected.push_back(std::to_string(r.lat_udeg) + " " + std::to_string(r.lon_udeg) +
+                                   " " + std::to_string(r.depth_dm) + " " + std::to_string(r.code));
+            }
+        }
+    }
+    const std::string b93 = file_bytes(fs::path(work_) / "W_BOX" / "W_BOX.b93");
+    ASSERT_EQ(b93.size() % 14, 0u);
+    std::vector<std::string> written;
+    for (size_t at = 0; at < b93.size(); at += 14) {
+        auto i32 = [&](size_t k) {
+            uint32_t v = 0;
+            for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<uint8_t>(b93[at + k + b]);
+            return static_cast<int32_t>(v);
+        };
+        const int16_t code = static_cast<int16_t>(static_cast<uint8_t>(b93[at + 12]) |
+                                                  (static_cast<uint8_t>(b93[at + 13]) << 8));
+        written.push_back(std::to_string(i32(0)) + " " + std::to_string(i32(4)) + " " +
+                          std::to_string(i32(8)) + " " + std::to_string(code));
+    }
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(written.size(), expected.size());
+    for (size_t k = 0; k < std::min(written.size(), expected.size()); ++k) {
+        ASSERT_EQ(written[k], expected[k]) << "record " << k + 1;
+    }
+    script.answer("Save W_BOX Search Files", Answer::kYes);
+    EXPECT_TRUE(main.close());
+}
