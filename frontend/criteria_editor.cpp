@@ -399,18 +399,27 @@ void TdialogSearchCriteria::sbuttonRunSearchClick() {
                              "Read Only?");
         return;
     }
-    Paths[windowed::kPathSearch] = search_folder;
-    state.SearchKey = key;
-    state.DatabaseId = ChosenId;
-    state.DatabaseName = comboboxDbase->currentText().toLatin1().toStdString();
-    state.SearchTitle = editTitle->text().toLatin1().toStdString();
-    state.DatabaseKind = EditorKind;
+    // The search's header items change only when its criteria file is written: a file that
+    // cannot be written leaves no half-made search behind (the main window would take the
+    // key for an open search).
+    TFrontEndState composed = state;
+    composed.SearchKey = key;
+    composed.DatabaseId = ChosenId;
+    composed.DatabaseName = comboboxDbase->currentText().toLatin1().toStdString();
+    composed.SearchTitle = editTitle->text().toLatin1().toStdString();
+    composed.DatabaseKind = EditorKind;
     try {
-        SaveCriteria(state, folder);
+        SaveCriteria(composed, folder);
     } catch (const std::exception& e) {
         windowed::show_error(e.what());
         return;
     }
+    Paths[windowed::kPathSearch] = search_folder;
+    state.SearchKey = composed.SearchKey;
+    state.DatabaseId = composed.DatabaseId;
+    state.DatabaseName = composed.DatabaseName;
+    state.SearchTitle = composed.SearchTitle;
+    state.DatabaseKind = composed.DatabaseKind;
     accept();
 }
 
