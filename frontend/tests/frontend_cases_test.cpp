@@ -172,8 +172,11 @@ struct SearchCase {
     std::string key;       // the search key
     std::string title;
     std::string database;  // the database's name in the editor's list
-    // Scripts the criterion dialogs and clicks their buttons in the editor.
-    std::function<void(Script&, TdialogSearchCriteria&)> fill;
+    // Scripts the criterion dialogs (before the editor opens: a script is not changed while
+    // one of its handlers runs).
+    std::function<void(Script&)> dialogs;
+    // Clicks the criterion buttons in the editor.
+    std::function<void(TdialogSearchCriteria&)> fill;
     // The oracle: one case whose files the search must write, or two cases whose common
     // hits the search must find.
     std::vector<std::string> cases;
@@ -186,30 +189,37 @@ void click(TdialogSearchCriteria& editor, int row) { editor.buttons[row]->click(
 std::vector<SearchCase> search_cases() {
     return {
         {"trackline_sources", "T_SOURCE", "Two institutions", kTrackline,
-         [](Script& s, TdialogSearchCriteria& e) {
+         [](Script& s) {
              script_sources(s, one_of({"CORALHAVEN INST GEOPHYS", "ELMCOAST STATE UNIV"}));
+         },
+         [](TdialogSearchCriteria& e) {
              click(e, kRowSource);
          },
          {"T_SOURCE"}},
         {"trackline_vask_numbers", "T_VASK", "Vask ids", kTrackline,
-         [](Script& s, TdialogSearchCriteria& e) {
+         [](Script& s) {
              script_ids(s, 1, {"88020001", "21030001", "06020002", "50030003", "99000001"},
                         true);
+         },
+         [](TdialogSearchCriteria& e) {
              click(e, kRowIds);
              EXPECT_TRUE(e.MarkShown(kRowIds));
          },
          {"T_VASK"}},
         {"trackline_box", "T_BOX", "North Atlantic box", kTrackline,
-         [](Script& s, TdialogSearchCriteria& e) {
-             put_polygons(e, {{{"45", "-49"}, {"45", "-41"}, {"35", "-41"}, {"35", "-49"}}});
-             // No identifiers, only the Vask numbers in the listings: the id mark shows.
+         [](Script& s) {
              script_ids(s, 0, {}, true);
+         },
+         [](TdialogSearchCriteria& e) {
+             put_polygons(e, {{{"45", "-49"}, {"45", "-41"}, {"35", "-41"}, {"35", "-49"}}});
+             // No identifiers, only Vask numbers in the listings: the id mark shows.
              click(e, kRowIds);
              EXPECT_TRUE(e.MarkShown(kRowIds));
          },
          {"T_BOX"}},
         {"hydrographic_polygons", "H_POLY", "West coast polygons", kHydrographic,
-         [](Script&, TdialogSearchCriteria& e) {
+         [](Script&) {},
+         [](TdialogSearchCriteria& e) {
              put_polygons(e, {{{"48.0", "-125.5"}, {"47.5", "-123"}, {"37.9", "-122"},
                                {"37.5", "-123.5"}},
                               {{"36.814", "-121.94"}, {"36.814", "-121.93"},
@@ -217,37 +227,47 @@ std::vector<SearchCase> search_cases() {
          },
          {"H_POLY"}},
         {"wyk_coverage_types", "W_COVER", "Two coverage types", kWyk,
-         [](Script& s, TdialogSearchCriteria& e) {
+         [](Script& s) {
              script_sources(s, code_one_of({"SC", "SU"}));
+         },
+         [](TdialogSearchCriteria& e) {
              click(e, kRowSource);
          },
          {"W_COVER"}},
         {"wyk_countries", "W_COUNT", "Pacific countries", kWyk,
-         [](Script& s, TdialogSearchCriteria& e) {
+         [](Script& s) {
              script_countries(s, {"AU", "JP", "NZ"});
+         },
+         [](TdialogSearchCriteria& e) {
              click(e, kRowSource);
          },
          {"W_COUNT"}},
         {"wyk_numbers", "W_WYKNUM", "Wyk numbers", kWyk,
-         [](Script& s, TdialogSearchCriteria& e) {
+         [](Script& s) {
              script_ids(s, 1, {"tr001042", "SU001021", "DC001014", "SF001007", "ZZ000001"});
+         },
+         [](TdialogSearchCriteria& e) {
              click(e, kRowIds);
          },
          {"W_WYKNUM"}},
         // Coverage types and Wyk numbers together: the worker keeps both lists apart.
         {"wyk_coverage_and_numbers", "W_CVNUM", "Coverage and numbers", kWyk,
-         [](Script& s, TdialogSearchCriteria& e) {
+         [](Script& s) {
              script_sources(s, code_one_of({"SC", "SU"}));
-             click(e, kRowSource);
              script_ids(s, 1, {"tr001042", "SU001021", "DC001014", "SF001007", "ZZ000001"});
+         },
+         [](TdialogSearchCriteria& e) {
+             click(e, kRowSource);
              click(e, kRowIds);
          },
          {"W_COVER", "W_WYKNUM"}},
         {"trackline_sources_and_vask_numbers", "T_SRCVSK", "Sources and Vask ids", kTrackline,
-         [](Script& s, TdialogSearchCriteria& e) {
+         [](Script& s) {
              script_sources(s, one_of({"CORALHAVEN INST GEOPHYS", "ELMCOAST STATE UNIV"}));
-             click(e, kRowSource);
              script_ids(s, 1, {"88020001", "21030001", "06020002", "50030003", "99000001"});
+         },
+         [](TdialogSearchCriteria& e) {
+             click(e, kRowSource);
              click(e, kRowIds);
          },
          {"T_SOURCE", "T_VASK"}},
@@ -267,9 +287,10 @@ TEST_P(FrontEndCases, TheWorkerFindsWhatTheCriteriaAskFor) {
         editor.editKey->setText(QString::fromStdString(c.key));
         editor.editTitle->setText(QString::fromStdString(c.title));
         choose_database(editor.comboboxDbase, c.database);
-        c.fill(script, editor);
+        c.fill(editor);
         editor.sbuttonRunSearch->click();
     });
+    c.dialogs(script);
     script.on_dialog(kWorkFolderDialog, [&](QDialog& d) { choose_folder(d, work_); });
     main.menuFileItemClick(main.menuFileNew);
     ASSERT_TRUE(main.WaitForTask(TaskKind::kSearch, 120000)) << "the search did not end";

@@ -211,16 +211,15 @@ TEST_F(FrontEndSession, AWorkerThatEndsWithAnErrorIsReportedAndLoadsNothing) {
     TformSearchMain main;
     main.Tasks.PollInterval = 50;
     main.show();
-    script.on_dialog("dialogSearchCriteria", [this, &script](QDialog& d) {
+    script.on_dialog("dialogSearchCriteria", [](QDialog& d) {
         auto& editor = static_cast<TdialogSearchCriteria&>(d);
         editor.editKey->setText("SUBGONE");
         choose_database(editor.comboboxDbase, kTrackline);
-        script.on_dialog(kSubsetDialog,
-                         [this](QDialog& s) { choose_files(s, {work_ + "GONE.cri"}); });
         editor.buttons[kRowSubset]->click();
         EXPECT_TRUE(editor.MarkShown(kRowSubset));
         editor.sbuttonRunSearch->click();
     });
+    script.on_dialog(kSubsetDialog, [this](QDialog& s) { choose_files(s, {work_ + "GONE.cri"}); });
     script.on_dialog(kWorkFolderDialog, [this](QDialog& d) { choose_folder(d, work_); });
     main.menuFileItemClick(main.menuFileNew);
     script.answer("ERROR, Unable to open previous Search subset file", Answer::kOk);
