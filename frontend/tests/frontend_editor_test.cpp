@@ -139,17 +139,23 @@ TEST_F(FrontEndEditor, ASearchAWorkerStillWritesIntoIsNotDeletedOnClosing) {
                      [this](QDialog& d) { choose_files(d, {work_ + "T_SOURCE.mgn"}); });
     main.menuFileItemClick(main.menuFileOpen);
     ASSERT_EQ(FrontEnd().SearchKey, "T_SOURCE");
-    // A long task working in the search folder (as a download writing its files would).
+    // A long task working in the search folder (as a download writing its files would):
+    // the search does not close under it.
     main.Tasks.Start(TaskKind::kDownload, "/bin/", "sleep", {"30"}, "T_SOURCE",
                      fs::path(work_) / "T_SOURCE");
     ASSERT_TRUE(main.Tasks.Running(TaskKind::kDownload));
-    script.answer("Save T_SOURCE Search Files", Answer::kNo);
-    script.answer("still works in the search folder", Answer::kOk);
+    script.answer("is still running", Answer::kOk);
     main.menuFileItemClick(main.menuFileClose);
-    EXPECT_TRUE(FrontEnd().SearchKey.empty());
+    EXPECT_EQ(FrontEnd().SearchKey, "T_SOURCE");
     expect_search_whole();
+    script.answer("DOWNLOAD Program Completed with Errors!", Answer::kOk);
     main.Tasks.Stop(TaskKind::kDownload);
     EXPECT_TRUE(main.WaitForTask(TaskKind::kDownload, 30000));
+    expect_search_whole();
+    // Once it has ended the search closes as usual.
+    script.answer("Save T_SOURCE Search Files", Answer::kYes);
+    main.menuFileItemClick(main.menuFileClose);
+    EXPECT_TRUE(FrontEnd().SearchKey.empty());
     expect_search_whole();
 }
 
