@@ -8,7 +8,8 @@
 //   - tasks: Tasks.Start(...) with an argv from formats/command_lines.h; the end of a task
 //     arrives at TimerSearchTimer, TimerHeadersTimer, TimerPlotTimer or TimerDownloadTimer;
 //   - the Task menu's plot, download and header pages: the hooks ShowPlotOptions,
-//     ShowDownloadOptions, OpenHeaderPages and CloseHeaderPages (search_main_hooks.cpp);
+//     ShowDownloadOptions, OpenHeaderPages and CloseHeaderPages, and the criteria editor's
+//     SelectSearchAreas (search_main_plot.cpp and the download and header page files);
 //   - tests drive the window by its handlers (menuFileItemClick(menuFileNew), ...) under a
 //     scripted prompter, and wait for a task with WaitForTask.
 #pragma once
@@ -46,6 +47,8 @@ class TFormSummary;
 class TformWorker;
 class TdialogSearchCriteria;
 class TdialogDownloadOptions;
+class TdialogPlotOptions;
+class TformQvMapX;
 
 inline constexpr const char* kMainCaption = "Tamvok Data Search and Retrieval";
 
@@ -85,6 +88,8 @@ class TformSearchMain : public QMainWindow {
     TdialogDownloadOptions* dialogDownloadOptions = nullptr;
     // The header pages of the open search (HeaderWindowsKind says which kind).
     HeaderPagePair HeaderPages;
+    TdialogPlotOptions* dialogPlotOptions = nullptr;  // made when first shown
+    TformQvMapX* formQvMapX = nullptr;                // made when first shown (ResultMap)
 
     // Main-window state.
     int SummaryState = 0;           // 0 none, 1 summary open, 2 open on the concise listing
@@ -131,6 +136,8 @@ class TformSearchMain : public QMainWindow {
     // The criteria editor's "Area...": the search areas chosen for a database kind go into the
     // polygon store and the search limits; false when the person cancelled.
     bool SelectSearchAreas(uint8_t kind);
+    // The result map window (area selection and screen plot), made when first asked for.
+    TformQvMapX& ResultMap();
 
     // Runs the event loop until the task is idle or timeout_ms passed (tests, and waits
     // such as RunHeaders'); true when the task ended.

@@ -262,6 +262,8 @@ int TformQvMapX::ShowModal() {
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     const QRect g = geometry();
+    // The window goes into the modal frame and back to its owner (if any) afterwards.
+    QWidget* owner = parentWidget();
     setParent(&host);
     setWindowFlags(Qt::Widget);
     layout->addWidget(this);
@@ -281,8 +283,7 @@ int TformQvMapX::ShowModal() {
     const QRect hg = host.geometry();
     hide();
     layout->removeWidget(this);
-    setParent(nullptr);
-    setWindowFlags(Qt::Window);
+    setParent(owner, Qt::Window);
     setGeometry(hg);
     FormClose();
     return ModalResult;
