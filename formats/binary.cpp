@@ -1,7 +1,14 @@
 #include "formats/binary.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 #include "formats/format_error.h"
 
@@ -16,22 +23,53 @@ BinaryFile::BinaryFile(const fs::path& path) : path_(path), in_(path, std::ios::
     if (ec) throw FormatError("Cannot Open: " + path.string());
 }
 
+BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      in_(std::move(other.in_)),
+      size_(other.size_),
+      memory_(std::exchange(other.memory_, nullptr)),
+      mapped_(std::exchange(other.mapped_, nullptr)),
+      copy_(std::move(other.copy_)),  // its bytes stay where memory_ points
+      loaded_(std::exchange(other.loaded_, false)) {}
+
+BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+    if (this != &other) {
+        if (mapped_ != nullptr) ::munmap(mapped_, static_cast<size_t>(size_));
+        path_ = std::move(other.path_);
+        in_ = std::move(other.in_);
+        size_ = other.size_;
+        memory_ = std::exchange(other.memory_, nullptr);
+        mapped_ = std::exchange(other.mapped_, nullptr);
+        copy_ = std::move(other.copy_);
+        loaded_ = std::exchange(other.loaded_, false);
+    }
+    return *this;
+}
+
+BinaryFile::~BinaryFile() {
+    if (mapped_ != nullptr) ::munmap(mapped_, static_cast<size_t>(size_));
+}
+
+bool BinaryFile::try_read(uint64_t offset, size_t n, uint8_t* out) {
+    if (!contains(offset, n)) return false;
+    if (loaded_) {
+        if (n > 0) std::memcpy(out, memory_ + offset, n);
+        return true;
+    }
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+    in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+    return in_ && static_cast<size_t>(in_.gcount()) == n;
+}
+
 void BinaryFile::read(uint64_t offset, size_t n, uint8_t* out, std::string_view what) {
+    if (try_read(offset, n, out)) return;
     if (!contains(offset, n)) {
         throw FormatError(path_.string() + ": " + std::string(what) +
                           " lies outside the file (bytes " + std::to_string(offset + 1) + "-" +
                           std::to_string(offset + n) + " of " + std::to_string(size_) + ")");
     }
-    if (loaded_) {
-        if (n > 0) std::memcpy(out, memory_.data() + offset, n);
-        return;
-    }
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
-    in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-    if (!in_ || static_cast<size_t>(in_.gcount()) != n) {
-        throw FormatError(path_.string() + ": cannot read " + std::string(what));
-    }
+    throw FormatError(path_.string() + ": cannot read " + std::string(what));
 }
 
 std::vector<uint8_t> BinaryFile::read(uint64_t offset, size_t n, std::string_view what) {
@@ -46,7 +84,30 @@ std::vector<uint8_t> BinaryFile::read_all() {
 
 void BinaryFile::load() {
     if (loaded_) return;
-    memory_ = read_all();
+    // A mapping costs no copy and no memory of the process's own: the pages are the page
+    // cache's, dropped by the kernel when memory is short.
+    if (size_ > 0 && size_ <= std::numeric_limits<size_t>::max()) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == size_) {
+                // Pages of a file that memory holds easily are mapped at once, which costs
+                // far less than a fault per page as the reader goes.
+                const int populate = size_ <= (uint64_t{1} << 30) ? MAP_POPULATE : 0;
+                void* p = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ,
+                                 MAP_PRIVATE | populate, fd, 0);
+                if (p != MAP_FAILED) {
+                    mapped_ = p;
+                    memory_ = static_cast<const uint8_t*>(p);
+                }
+            }
+            ::close(fd);
+        }
+    }
+    if (mapped_ == nullptr) {
+        copy_ = read_all();
+        memory_ = copy_.data();
+    }
     loaded_ = true;
 }
 

@@ -111,22 +111,39 @@ class BinaryFile {
     bool contains(uint64_t offset, uint64_t n) const {
         return offset <= size_ && n <= size_ - offset;
     }
+    BinaryFile(const BinaryFile&) = delete;
+    BinaryFile& operator=(const BinaryFile&) = delete;
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    ~BinaryFile();
+
     // Reads n bytes at offset into out. Throws FormatError naming the file and the place
     // (what) when the bytes do not lie inside the file or cannot be read.
     void read(uint64_t offset, size_t n, uint8_t* out, std::string_view what);
     std::vector<uint8_t> read(uint64_t offset, size_t n, std::string_view what);
+    // The same without a message: false when the bytes do not lie inside the file or cannot
+    // be read. Readers that name the place in their message build it only then.
+    bool try_read(uint64_t offset, size_t n, uint8_t* out);
     // The whole file.
     std::vector<uint8_t> read_all();
-    // Reads the whole file into memory once; later reads are served from there, for readers
-    // that visit much of a file in an order of their own. Throws FormatError when it cannot.
+    // Makes the whole file readable from memory once (mapped read-only, or read when it
+    // cannot be mapped); later reads are served from there, for readers that visit much of
+    // a file in an order of their own. Throws FormatError when it cannot.
     void load();
     bool loaded() const { return loaded_; }
+    // Bytes [offset, offset + n) of a loaded file in memory; nullptr when the file is not
+    // loaded or the bytes do not lie inside it. Valid while the file is open.
+    const uint8_t* view(uint64_t offset, uint64_t n) const {
+        return loaded_ && contains(offset, n) ? memory_ + offset : nullptr;
+    }
 
   private:
     std::filesystem::path path_;
     std::ifstream in_;
     uint64_t size_ = 0;
-    std::vector<uint8_t> memory_;
+    const uint8_t* memory_ = nullptr;  // the loaded file: mapped_, or copy_'s bytes
+    void* mapped_ = nullptr;
+    std::vector<uint8_t> copy_;
     bool loaded_ = false;
 };
 

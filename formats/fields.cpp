@@ -1,9 +1,11 @@
 #include "formats/fields.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tamvok::formats {
 
@@ -34,16 +36,50 @@ std::string right_justify(const std::string& body, int w) {
 
 }  // namespace
 
+void write_i(char* out, int64_t value, int w, int m) {
+    if (w <= 0) return;
+    // Works for the most negative value too.
+    const uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char digits[24];
+    const int n =
+        static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    const bool none = m == 0 && value == 0;
+    const int zeros = m > n ? m - n : 0;
+    const int body = none ? 0 : (value < 0 ? 1 : 0) + zeros + n;
+    if (body > w) {
+        std::memset(out, '*', static_cast<size_t>(w));
+        return;
+    }
+    std::memset(out, ' ', static_cast<size_t>(w - body));
+    if (none) return;
+    char* p = out + (w - body);
+    if (value < 0) *p++ = '-';
+    std::memset(p, '0', static_cast<size_t>(zeros));
+    std::memcpy(p + zeros, digits, static_cast<size_t>(n));
+}
+
 std::string format_i(int64_t value, int w) { return format_i(value, w, 1); }
 
 std::string format_i(int64_t value, int w, int m) {
-    std::string digits = digits_of(value);
-    if (m > 0 && static_cast<int>(digits.size()) < m) {
-        digits.insert(0, static_cast<size_t>(m) - digits.size(), '0');
-    }
-    if (m == 0 && value == 0) digits.clear();
-    if (value < 0) digits.insert(0, 1, '-');
-    return right_justify(digits, w);
+    if (w <= 0) return {};
+    std::string out(static_cast<size_t>(w), ' ');
+    write_i(out.data(), value, w, m);
+    return out;
+}
+
+void append_i(std::string& text, int64_t value, int w) {
+    if (w <= 0) return;
+    const size_t at = text.size();
+    text.resize(at + static_cast<size_t>(w));
+    write_i(text.data() + at, value, w, 1);
+}
+
+void append_a(std::string& text, std::string_view value, int n) {
+    if (n <= 0) return;
+    const size_t used = std::min(value.size(), static_cast<size_t>(n));
+    text.append(value.data(), used);
+    text.append(static_cast<size_t>(n) - used, ' ');
 }
 
 std::string format_signed_zero(int64_t value, int w) {
@@ -110,8 +146,10 @@ void put_field(std::string& line, int col, int width, std::string_view text) {
     size_t start = static_cast<size_t>(col - 1);
     size_t end = start + static_cast<size_t>(width);
     if (line.size() < end) line.resize(end, ' ');
-    std::string field = format_a(text, width);
-    line.replace(start, static_cast<size_t>(width), field);
+    const size_t used = std::min(text.size(), static_cast<size_t>(width));
+    char* at = line.data() + start;
+    std::memmove(at, text.data(), used);
+    std::memset(at + used, ' ', static_cast<size_t>(width) - used);
 }
 
 std::string read_text(std::string_view line, int col, int width) {

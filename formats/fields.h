@@ -36,6 +36,11 @@ std::string format_a(std::string_view text, int n);
 std::string format_i(int64_t value, int w);
 // In.m: at least m digits, zero-filled.
 std::string format_i(int64_t value, int w, int m);
+// In.m written in place: the w characters at out (nothing for w <= 0).
+void write_i(char* out, int64_t value, int w, int m = 1);
+// In and An appended to text.
+void append_i(std::string& text, int64_t value, int w);
+void append_a(std::string& text, std::string_view value, int n);
 // Sign and zero-filled digits in w columns: format_signed_zero(-42, 6) = "-00042".
 std::string format_signed_zero(int64_t value, int w);
 // Zero-filled digits without sign in w columns (negative values: "-" then digits).

@@ -1,7 +1,13 @@
 #include "formats/header_set.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -119,7 +125,7 @@ char lower(char c) {
 }
 
 // Checks that bytes hold 24 lines of 80 characters each followed by CR LF.
-void check_crlf_lines(const std::vector<uint8_t>& bytes, size_t lines, const fs::path& path,
+void check_crlf_lines(const uint8_t* bytes, size_t lines, const fs::path& path,
                       int64_t first_record) {
     for (size_t k = 0; k < lines; ++k) {
         size_t end = k * kHeaderFileLineBytes + kHeaderLineWidth;
@@ -188,6 +194,16 @@ std::string get_field(const HEADER_RECORD_SET& header, HeaderField f) {
 
 void set_field(HEADER_RECORD_SET& header, HeaderField f, std::string_view text) {
     header.set_field(f.line, f.column, f.width, text);
+}
+
+std::string_view header_text_line(std::string_view chars, int n) {
+    check_line_number(n);
+    const size_t at = static_cast<size_t>(n - 1) * kHeaderLineWidth;
+    return at < chars.size() ? chars.substr(at, kHeaderLineWidth) : std::string_view();
+}
+
+std::string get_text_field(std::string_view chars, HeaderField f) {
+    return read_text(header_text_line(chars, f.line), f.column, f.width);
 }
 
 // Kinds and captions --------------------------------------------------------------------
@@ -260,22 +276,65 @@ void write_header_file(const fs::path& path, const std::vector<HEADER_RECORD_SET
     writer.close();
 }
 
+namespace {
+
+OutputFile create_header_file(const fs::path& path) {
+    try {
+        return OutputFile(path, OutputFile::kBlockBytes);
+    } catch (const FormatError&) {
+        throw FormatError("Cannot Write: " + path.string());
+    }
+}
+
+// The 80 characters of line at out, cut or blank-padded, and CR LF.
+void put_header_line(char* out, std::string_view line) {
+    const size_t n = std::min(line.size(), static_cast<size_t>(kHeaderLineWidth));
+    if (n > 0) std::memcpy(out, line.data(), n);
+    std::memset(out + n, ' ', static_cast<size_t>(kHeaderLineWidth) - n);
+    out[kHeaderLineWidth] = '\r';
+    out[kHeaderLineWidth + 1] = '\n';
+}
+
+}  // namespace
+
 HeaderFileWriter::HeaderFileWriter(const fs::path& path)
-    : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw FormatError("Cannot Write: " + path.string());
+    : path_(path), out_(create_header_file(path)) {}
+
+void HeaderFileWriter::put(const char* survey) {
+    try {
+        out_.write(std::string_view(survey, kHeaderFileSurveyBytes));
+    } catch (const FormatError&) {
+        throw FormatError("Cannot Write: " + path_.string());
+    }
+    ++count_;
 }
 
 void HeaderFileWriter::write(const HEADER_RECORD_SET& header) {
-    std::string bytes = encode_header_set(header);
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out_) throw FormatError("Cannot Write: " + path_.string());
-    ++count_;
+    char survey[kHeaderFileSurveyBytes];
+    for (int k = 0; k < kHeaderLines; ++k) {
+        put_header_line(survey + k * kHeaderFileLineBytes, header.lines[static_cast<size_t>(k)]);
+    }
+    put(survey);
+}
+
+void HeaderFileWriter::write_text(std::string_view chars) {
+    char survey[kHeaderFileSurveyBytes];
+    for (int k = 0; k < kHeaderLines; ++k) {
+        const size_t at = static_cast<size_t>(k) * kHeaderLineWidth;
+        put_header_line(survey + k * kHeaderFileLineBytes, at < chars.size()
+                                                               ? chars.substr(at, kHeaderLineWidth)
+                                                               : std::string_view());
+    }
+    put(survey);
 }
 
 void HeaderFileWriter::close() {
     if (!out_.is_open()) return;
-    out_.close();
-    if (!out_) throw FormatError("Cannot Write: " + path_.string());
+    try {
+        out_.close();
+    } catch (const FormatError&) {
+        throw FormatError("Cannot Write: " + path_.string());
+    }
 }
 
 std::vector<HEADER_RECORD_SET> read_header_file(const fs::path& path) {
@@ -311,7 +370,7 @@ HEADER_RECORD_SET read_header_at(const fs::path& path, int64_t n) {
     uint64_t offset = static_cast<uint64_t>(n - 1) * kHeaderFileSurveyBytes;
     std::vector<uint8_t> bytes =
         file.read(offset, kHeaderFileSurveyBytes, "header of survey " + std::to_string(n));
-    check_crlf_lines(bytes, kHeaderLines, path, (n - 1) * kHeaderLines + 1);
+    check_crlf_lines(bytes.data(), kHeaderLines, path, (n - 1) * kHeaderLines + 1);
     HEADER_RECORD_SET set;
     for (int k = 0; k < kHeaderLines; ++k) {
         set.lines[k] = get_text(bytes.data() + k * kHeaderFileLineBytes, kHeaderLineWidth);
@@ -328,7 +387,7 @@ void rewrite_header_line(const fs::path& path, int64_t n, int k, std::string_vie
         BinaryFile file(path);
         std::vector<uint8_t> old =
             file.read(offset, kHeaderFileLineBytes, "header record " + std::to_string(record));
-        check_crlf_lines(old, 1, path, record);
+        check_crlf_lines(old.data(), 1, path, record);
     }
     std::fstream io(path, std::ios::binary | std::ios::in | std::ios::out);
     if (!io) throw FormatError("Cannot Write: " + path.string());
@@ -337,6 +396,93 @@ void rewrite_header_line(const fs::path& path, int64_t n, int k, std::string_vie
     io.write(line.data(), kHeaderLineWidth);
     io.close();
     if (!io) throw FormatError("Cannot Write: " + path.string());
+}
+
+HeaderFileEditor::HeaderFileEditor(const fs::path& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error_ = errno != 0 ? errno : EISDIR;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    size_ = static_cast<uint64_t>(st.st_size);
+}
+
+HeaderFileEditor::~HeaderFileEditor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int64_t HeaderFileEditor::survey_count() const {
+    if (size_ % kHeaderFileSurveyBytes != 0) {
+        throw FormatError(path_.string() + ": header file of " + std::to_string(size_) +
+                          " bytes is not a whole number of surveys of 1968 bytes");
+    }
+    return static_cast<int64_t>(size_ / kHeaderFileSurveyBytes);
+}
+
+void HeaderFileEditor::read_at(uint64_t offset, size_t n, uint8_t* out) const {
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw FormatError(path_.string() + ": cannot read the header file");
+        done += static_cast<size_t>(got);
+    }
+}
+
+std::vector<std::string> HeaderFileEditor::line_of_every_survey(int k) const {
+    check_line_number(k);
+    const int64_t surveys = survey_count();
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(surveys));
+    // Whole surveys at a time, about 1 MiB.
+    constexpr int64_t kSurveysAtOnce = 512;
+    std::vector<uint8_t> block(static_cast<size_t>(kSurveysAtOnce) * kHeaderFileSurveyBytes);
+    for (int64_t first = 0; first < surveys; first += kSurveysAtOnce) {
+        const int64_t count = std::min(kSurveysAtOnce, surveys - first);
+        read_at(static_cast<uint64_t>(first) * kHeaderFileSurveyBytes,
+                static_cast<size_t>(count) * kHeaderFileSurveyBytes, block.data());
+        for (int64_t i = 0; i < count; ++i) {
+            const uint8_t* survey = block.data() + i * kHeaderFileSurveyBytes;
+            check_crlf_lines(survey, kHeaderLines, path_, (first + i) * kHeaderLines + 1);
+            lines.push_back(get_text(survey + (k - 1) * kHeaderFileLineBytes, kHeaderLineWidth));
+        }
+    }
+    return lines;
+}
+
+void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text) {
+    check_line_number(k);
+    if (n < 1) throw FormatError(path_.string() + ": no survey " + std::to_string(n));
+    const int64_t record = (n - 1) * kHeaderLines + k;
+    const uint64_t offset = static_cast<uint64_t>(record - 1) * kHeaderFileLineBytes;
+    if (offset > size_ || kHeaderFileLineBytes > size_ - offset) {
+        throw FormatError(path_.string() + ": header record " + std::to_string(record) +
+                          " lies outside the file (bytes " + std::to_string(offset + 1) + "-" +
+                          std::to_string(offset + kHeaderFileLineBytes) + " of " +
+                          std::to_string(size_) + ")");
+    }
+    uint8_t old[kHeaderFileLineBytes];
+    read_at(offset, kHeaderFileLineBytes, old);
+    check_crlf_lines(old, 1, path_, record);
+    char line[kHeaderLineWidth];
+    const size_t used = std::min(text.size(), static_cast<size_t>(kHeaderLineWidth));
+    std::memcpy(line, text.data(), used);
+    std::memset(line + used, ' ', kHeaderLineWidth - used);
+    size_t done = 0;
+    while (done < sizeof line) {
+        const ssize_t put =
+            ::pwrite(fd_, line + done, sizeof line - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) throw FormatError("Cannot Write: " + path_.string());
+        done += static_cast<size_t>(put);
+    }
 }
 
 // Flat header file -----------------------------------------------------------------------

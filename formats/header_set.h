@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/output_file.h"
+
 namespace tamvok::formats {
 
 inline constexpr int kHeaderLines = 24;
@@ -57,6 +59,11 @@ struct HeaderField {
 };
 std::string get_field(const HEADER_RECORD_SET& header, HeaderField f);
 void set_field(HEADER_RECORD_SET& header, HeaderField f, std::string_view text);
+// Line n (from 1) of a header held as its 1920 characters (as an inventory holds it),
+// without a copy: empty or short when the text is.
+std::string_view header_text_line(std::string_view chars, int n);
+// Field f of a header held as its 1920 characters, as get_field reads it from the set.
+std::string get_text_field(std::string_view chars, HeaderField f);
 
 // The header layouts of the four database kinds.
 enum class HeaderKind { Mgd77, Aro88, Hyd93, Wyk04 };
@@ -159,15 +166,20 @@ class HeaderFileWriter {
   public:
     // Creates (or replaces) the file. Throws FormatError when it cannot be created.
     explicit HeaderFileWriter(const std::filesystem::path& path);
-    // Appends one survey. Throws FormatError on a write error.
+    // Appends one survey. Throws FormatError on a write error (which may show only at a
+    // later write or the close: the file is written in blocks).
     void write(const HEADER_RECORD_SET& header);
+    // Appends one survey from its 1920 characters (shorter text is blank-padded, longer
+    // cut), as an inventory holds them: the same bytes as write(from_text(chars)).
+    void write_text(std::string_view chars);
     // Flushes and closes. Throws FormatError on a write error.
     void close();
     int surveys_written() const { return count_; }
 
   private:
+    void put(const char* survey);
     std::filesystem::path path_;
-    std::ofstream out_;
+    OutputFile out_;
     int count_ = 0;
 };
 
@@ -186,6 +198,39 @@ HEADER_RECORD_SET read_header_at(const std::filesystem::path& path, int64_t n);
 // FormatError when that record is not inside the file or is not 80 characters and CR LF.
 void rewrite_header_line(const std::filesystem::path& path, int64_t n, int k,
                          std::string_view text);
+
+// A CR LF header file kept open for a run that reads it once and rewrites lines in place:
+// one descriptor for the run, each rewrite sent to the file at once (nothing held back, so a
+// crash loses no line already rewritten). Reads and rewrites check the layout as
+// read_header_at and rewrite_header_line do, with the same messages.
+class HeaderFileEditor {
+  public:
+    // Opens the file for reading and writing; is_open() tells, error() gives errno.
+    explicit HeaderFileEditor(const std::filesystem::path& path);
+    HeaderFileEditor(const HeaderFileEditor&) = delete;
+    HeaderFileEditor& operator=(const HeaderFileEditor&) = delete;
+    ~HeaderFileEditor();
+
+    bool is_open() const { return fd_ >= 0; }
+    int error() const { return error_; }
+    const std::filesystem::path& path() const { return path_; }
+    // The number of surveys (size / 1968). Throws FormatError when the size is not a whole
+    // number of surveys.
+    int64_t survey_count() const;
+    // Line k (1-24) of every survey in file order, read in one pass. Throws FormatError when
+    // a line is not 80 characters and CR LF, or the file cannot be read.
+    std::vector<std::string> line_of_every_survey(int k) const;
+    // Rewrites line k (1-24) of survey n in place. Throws FormatError when that record is
+    // not inside the file or is not 80 characters and CR LF, or the write fails.
+    void rewrite_line(int64_t n, int k, std::string_view text);
+
+  private:
+    void read_at(uint64_t offset, size_t n, uint8_t* out) const;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    int error_ = 0;
+    uint64_t size_ = 0;
+};
 
 // Flat header file -----------------------------------------------------------------------
 

@@ -310,6 +310,10 @@ HEADER_RECORD_SET InventoryReader::read_header(int32_t loc) {
         file_.read_text(loc, Entry::kAtHeader, kHeaderChars, "survey header"));
 }
 
+std::string_view InventoryReader::view_header(int32_t loc) {
+    return file_.view_text(loc, Entry::kAtHeader, kHeaderChars, "survey header");
+}
+
 INV_NAV_RECORD InventoryReader::read_nav_record(int32_t loc, int32_t i) {
     uint8_t b[INV_NAV_RECORD::kBytes];
     file_.read_nav_record(loc, Entry::kFixedBytes, i, b);

@@ -272,6 +272,9 @@ class InventoryReader {
     NavSummary read_nav_summary(int32_t loc);
     ExtentAndShift read_extent(int32_t loc);
     HEADER_RECORD_SET read_header(int32_t loc);
+    // The header's 1920 characters without a copy when the file is loaded (valid while it
+    // is open); otherwise read into a buffer of the reader's own, valid until the next call.
+    std::string_view view_header(int32_t loc);
     // Navigation record i (from 0): record loc+175+i.
     INV_NAV_RECORD read_nav_record(int32_t loc, int32_t i);
     // The n navigation records (n from loc+13 value 4). Throws FormatError when n is

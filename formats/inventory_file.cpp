@@ -48,6 +48,10 @@ void RecordFile::read_header(size_t n, uint8_t* out) {
 
 void RecordFile::read_run(int32_t loc, size_t offset, size_t n, uint8_t* out,
                           std::string_view what) {
+    if (loc >= 1 &&
+        file_.try_read(static_cast<uint64_t>(loc - 1) * record_bytes_ + offset, n, out)) {
+        return;
+    }
     std::string place = loc_text(loc) + ", " + std::string(what);
     if (loc < 1) throw FormatError(path().string() + ": " + place + ": not a record of the file");
     file_.read(static_cast<uint64_t>(loc - 1) * record_bytes_ + offset, n, out, place);
@@ -65,14 +69,29 @@ int32_t RecordFile::read_i32(int32_t loc, size_t offset, std::string_view what) 
     return get_i32(b);
 }
 
+std::string_view RecordFile::view_text(int32_t loc, size_t offset, size_t n,
+                                       std::string_view what) {
+    if (loc >= 1) {
+        const uint8_t* p = file_.view(static_cast<uint64_t>(loc - 1) * record_bytes_ + offset, n);
+        if (p != nullptr) return {reinterpret_cast<const char*>(p), n};
+    }
+    scratch_.resize(n);
+    read_run(loc, offset, n, reinterpret_cast<uint8_t*>(scratch_.data()), what);
+    return scratch_;
+}
+
 void RecordFile::read_nav_record(int32_t loc, size_t fixed_bytes, int32_t i, uint8_t* out) {
     if (i < 0) {
         throw FormatError(path().string() + ": " + loc_text(loc) + ": no navigation record " +
                           std::to_string(i));
     }
     const size_t record = static_cast<size_t>(record_bytes_);
-    read_run(loc, fixed_bytes + static_cast<size_t>(i) * record, record, out,
-             "navigation record " + std::to_string(i + 1));
+    const size_t offset = fixed_bytes + static_cast<size_t>(i) * record;
+    if (loc >= 1 &&
+        file_.try_read(static_cast<uint64_t>(loc - 1) * record_bytes_ + offset, record, out)) {
+        return;
+    }
+    read_run(loc, offset, record, out, "navigation record " + std::to_string(i + 1));
 }
 
 void check_header_words(const fs::path& path, int32_t first_loc, int64_t record_count,

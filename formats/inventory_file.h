@@ -50,6 +50,9 @@ class RecordFile {
     // n bytes at offset from the first byte of record loc; what names the field.
     void read_run(int32_t loc, size_t offset, size_t n, uint8_t* out, std::string_view what);
     std::string read_text(int32_t loc, size_t offset, size_t n, std::string_view what);
+    // The same text without a copy when the file is loaded; otherwise read into a buffer of
+    // the reader's own. Valid until the next view_text and while the file is open.
+    std::string_view view_text(int32_t loc, size_t offset, size_t n, std::string_view what);
     int32_t read_i32(int32_t loc, size_t offset, std::string_view what);
     // Navigation record i (from 0) of the entry at loc: the record that follows the
     // entry's fixed_bytes by i records, into out (one record). Throws FormatError for a
@@ -59,6 +62,7 @@ class RecordFile {
   private:
     BinaryFile file_;
     int record_bytes_;
+    std::string scratch_;
 };
 
 // A start word of an inventory header and its name.

@@ -11,7 +11,9 @@ namespace tamvok::formats {
 
 namespace fs = std::filesystem;
 
-OutputFile::OutputFile(const fs::path& path) : path_(path) {
+OutputFile::OutputFile(const fs::path& path) : OutputFile(path, 0) {}
+
+OutputFile::OutputFile(const fs::path& path, size_t block_bytes) : path_(path) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         throw FormatError("Cannot Open: " + path.string() + " (it is a folder)");
@@ -23,11 +25,16 @@ OutputFile::OutputFile(const fs::path& path) : path_(path) {
         throw FormatError("Cannot Open: " + path.string() +
                           (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : ""));
     }
+    if (block_bytes > 0) {
+        buffer_.reset(new char[block_bytes]);
+        std::setvbuf(file_, buffer_.get(), _IOFBF, block_bytes);
+    }
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : path_(std::move(other.path_)),
       file_(std::exchange(other.file_, nullptr)),
+      buffer_(std::move(other.buffer_)),
       written_(other.written_) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -35,6 +42,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         if (file_ != nullptr) std::fclose(file_);
         path_ = std::move(other.path_);
         file_ = std::exchange(other.file_, nullptr);
+        buffer_ = std::move(other.buffer_);
         written_ = other.written_;
     }
     return *this;

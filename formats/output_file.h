@@ -1,4 +1,7 @@
-// Sequential output files of the exchange formats, with every write checked.
+// Sequential output files of the exchange formats and the search outputs, with every write
+// checked. A file opened with large blocks hands its bytes to the system 1 MiB at a time, so
+// that a writer of many short records makes one system call per block rather than one per
+// record.
 //
 // A write that fails (disc full included, which often shows only when the buffer is
 // flushed or the file closed) throws FormatError naming the file and the reason. Writers
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +26,13 @@ struct FileLength {
 
 class OutputFile {
   public:
+    static constexpr size_t kBlockBytes = size_t{1} << 20;
+
     // Creates the file, or empties it when it exists. Throws FormatError ("Cannot Open:
     // <path> (<reason>)") when it cannot be created.
     explicit OutputFile(const std::filesystem::path& path);
+    // The same with a buffer of block_bytes (0: the system's own).
+    OutputFile(const std::filesystem::path& path, size_t block_bytes);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     OutputFile(OutputFile&& other) noexcept;
@@ -56,6 +64,7 @@ class OutputFile {
 
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> buffer_;  // the file's block, as long as the file is open
     uint64_t written_ = 0;
 };
 

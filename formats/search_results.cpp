@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kHydWidth = 135;
 constexpr int kTrkWidth = 139;
 constexpr int kAroSurveyWidth = 78;
@@ -28,7 +27,10 @@ void put(std::string& line, MgnField field, std::string_view text) {
     put_field(line, field.column, field.width, text);
 }
 void put_int(std::string& line, MgnField field, int64_t value) {
-    put(line, field, format_i(value, field.width));
+    if (field.column < 1 || field.width <= 0) return;
+    const size_t end = static_cast<size_t>(field.column - 1 + field.width);
+    if (line.size() < end) line.resize(end, ' ');
+    write_i(line.data() + field.column - 1, value, field.width);
 }
 void put_real(std::string& line, MgnField field, double value) {
     put(line, field, format_f(value, field.width, mgn::kDecimals));
@@ -156,7 +158,13 @@ std::string format_mgn_polygon_line(const MgnPolygonLine& vertex, MgnKind kind) 
 }
 
 std::string format_mgn_survey_line(const MgnSurveyLine& s, MgnKind kind) {
-    std::string line = blanks(mgn_survey_line_width(kind));
+    std::string line;
+    format_mgn_survey_line(s, kind, line);
+    return line;
+}
+
+void format_mgn_survey_line(const MgnSurveyLine& s, MgnKind kind, std::string& line) {
+    line.assign(static_cast<size_t>(mgn_survey_line_width(kind)), ' ');
     put(line, mgn::kVask, s.vask);
     put(line, mgn::kSurveyId, s.survey_id);
     put_int(line, mgn::kLocation, s.location);
@@ -179,13 +187,13 @@ std::string format_mgn_survey_line(const MgnSurveyLine& s, MgnKind kind) {
         put_int(line, mgn::kScale, s.scale);
         put_int(line, mgn::kDateAdded, s.date_added);
         put(line, mgn::kOutputDatum, s.output_datum);
-        return line;
+        return;
     }
     put_int(line, mgn::kFirstRecord, s.first_record);
     put_int(line, mgn::kLastRecord, s.last_record);
     put(line, mgn::kTrkVoldir, s.voldir);
     put_digits(line, mgn::kTrkParameters, s.parameters);
-    if (kind == MgnKind::kAro88) return line;
+    if (kind == MgnKind::kAro88) return;
     put(line, mgn::kRecordMask, s.record_mask);
     put(line, mgn::kSource, s.source);
     put(line, mgn::kTrkPlatform, s.platform);
@@ -193,7 +201,6 @@ std::string format_mgn_survey_line(const MgnSurveyLine& s, MgnKind kind) {
     put_int(line, mgn::kTrkSouth, s.south_deg);
     put_int(line, mgn::kTrkWest, s.west_deg);
     put_int(line, mgn::kTrkEast, s.east_deg);
-    return line;
 }
 
 std::string format_mgn_end_line(MgnKind kind) {
@@ -379,14 +386,27 @@ MgnFile read_search_results(const fs::path& path) {
     return file;
 }
 
-MgnWriter::MgnWriter(const fs::path& path, MgnKind kind)
-    : path_(path), kind_(kind), out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw FormatError("Cannot Write: " + path.string());
+namespace {
+
+OutputFile create_results_file(const fs::path& path) {
+    try {
+        return OutputFile(path, OutputFile::kBlockBytes);
+    } catch (const FormatError&) {
+        throw FormatError("Cannot Write: " + path.string());
+    }
 }
 
+}  // namespace
+
+MgnWriter::MgnWriter(const fs::path& path, MgnKind kind)
+    : path_(path), kind_(kind), out_(create_results_file(path)) {}
+
 void MgnWriter::put(const std::string& line) {
-    out_ << line << kLineEnd;
-    if (!out_) throw FormatError("Cannot Write: " + path_.string());
+    try {
+        out_.write_line(line);
+    } catch (const FormatError&) {
+        throw FormatError("Cannot Write: " + path_.string());
+    }
 }
 
 void MgnWriter::write_header(const MgnHeader& header) {
@@ -405,14 +425,18 @@ void MgnWriter::write_polygons(const std::vector<MgnPolygon>& polygons) {
 }
 
 void MgnWriter::write_survey(const MgnSurveyLine& survey) {
-    put(format_mgn_survey_line(survey, kind_));
+    format_mgn_survey_line(survey, kind_, line_);
+    put(line_);
 }
 
 void MgnWriter::finish(const MgnLimits& limits) {
     put(format_mgn_end_line(kind_));
     put(format_mgn_limits_line(limits, kind_));
-    out_.close();
-    if (!out_) throw FormatError("Cannot Write: " + path_.string());
+    try {
+        out_.close();
+    } catch (const FormatError&) {
+        throw FormatError("Cannot Write: " + path_.string());
+    }
 }
 
 void write_search_results(const fs::path& path, const MgnFile& file) {

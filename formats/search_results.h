@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/output_file.h"
+
 namespace tamvok::formats {
 
 // The three line layouts of the file, by database kind.
@@ -245,6 +247,8 @@ struct MgnFile {
 std::string format_mgn_header(const MgnHeader& header, MgnKind kind);
 std::string format_mgn_polygon_line(const MgnPolygonLine& line, MgnKind kind);
 std::string format_mgn_survey_line(const MgnSurveyLine& survey, MgnKind kind);
+// The same into line (its room kept from line to line).
+void format_mgn_survey_line(const MgnSurveyLine& survey, MgnKind kind, std::string& line);
 std::string format_mgn_end_line(MgnKind kind);
 // 70 columns for a trackline or ARO88 limits line without a mask union.
 std::string format_mgn_limits_line(const MgnLimits& limits, MgnKind kind);
@@ -288,7 +292,8 @@ class MgnWriter {
     void put(const std::string& line);
     std::filesystem::path path_;
     MgnKind kind_;
-    std::ofstream out_;
+    OutputFile out_;
+    std::string line_;  // a survey line, made in place
 };
 
 // Writes a whole file; the header's polygon count is taken from the polygons.

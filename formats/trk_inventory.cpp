@@ -94,12 +94,13 @@ EntryCounts aro_counts() {
     return EntryCounts{};
 }
 
-// Decodes a square list of the given room; where names the place for the FormatError.
-std::vector<int16_t> decode_squares(const uint8_t* p, int room, const std::string& where) {
+// Decodes a square list of the given room; where() names the place for the FormatError.
+template <typename Where>
+std::vector<int16_t> decode_squares(const uint8_t* p, int room, const Where& where) {
     int16_t n = get_i16(p);
     if (n < 0 || n > room) {
-        throw FormatError(where + ": ten-degree square count " + std::to_string(n) + " outside 0-" +
-                          std::to_string(room));
+        throw FormatError(where() + ": ten-degree square count " + std::to_string(n) +
+                          " outside 0-" + std::to_string(room));
     }
     std::vector<int16_t> squares(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) squares[static_cast<size_t>(i)] = get_i16(p + 2 + 2 * i);
@@ -352,12 +353,16 @@ std::vector<int16_t> InventoryReader::read_squares(int32_t loc) {
     file_.read_run(loc, aro ? Entry::kAtAroSquares : Entry::kAtSquares, bytes, b.data(),
                    "ten-degree squares");
     return decode_squares(b.data(), aro ? kAro88Squares : kTracklineSquares,
-                          path().string() + ": " + loc_text(loc));
+                          [&] { return path().string() + ": " + loc_text(loc); });
 }
 
 HEADER_RECORD_SET InventoryReader::read_header(int32_t loc) {
     return HEADER_RECORD_SET::from_text(
         file_.read_text(loc, Entry::kAtHeader, kHeaderChars, "survey header"));
+}
+
+std::string_view InventoryReader::view_header(int32_t loc) {
+    return file_.view_text(loc, Entry::kAtHeader, kHeaderChars, "survey header");
 }
 
 INV_NAV_RECORD InventoryReader::read_nav_record(int32_t loc, int32_t i) {
@@ -394,11 +399,11 @@ INV_SURVEY_ENTRY InventoryReader::read_entry(int32_t loc, bool with_navigation) 
     e.limits = decode_limits(p + Entry::kAtLimits);
     if (kind_ == Kind::Aro88) {
         e.counts = aro_counts();
-        e.squares = decode_squares(p + Entry::kAtAroSquares, kAro88Squares, where);
+        e.squares = decode_squares(p + Entry::kAtAroSquares, kAro88Squares, [&] { return where; });
     } else {
         e.counts = decode_counts(p + Entry::kAtSlotPairs);
         e.institution = get_text(p + Entry::kAtInstitution, 24);
-        e.squares = decode_squares(p + Entry::kAtSquares, kTracklineSquares, where);
+        e.squares = decode_squares(p + Entry::kAtSquares, kTracklineSquares, [&] { return where; });
     }
     e.header = HEADER_RECORD_SET::from_text(
         std::string_view(reinterpret_cast<const char*>(p + Entry::kAtHeader), kHeaderChars));

@@ -281,6 +281,9 @@ class InventoryReader {
     // count is negative or larger than the room of the list.
     std::vector<int16_t> read_squares(int32_t loc);
     HEADER_RECORD_SET read_header(int32_t loc);
+    // The header's 1920 characters without a copy when the file is loaded (valid while it
+    // is open); otherwise read into a buffer of the reader's own, valid until the next call.
+    std::string_view view_header(int32_t loc);
     // Navigation record i (from 0): record loc+91+i.
     INV_NAV_RECORD read_nav_record(int32_t loc, int32_t i);
     // The navigation records up to the end record (not included). Throws FormatError when

@@ -67,9 +67,15 @@ class Survey {
     ParameterCodes codes;  // zidorez: late codes already replaced
     char data_kind = ' ';  // zidorez: survey line column 84
 
+    // The header as a set of lines, for the word tests.
     const formats::HEADER_RECORD_SET& header() {
         if (!header_) header_ = inventory_.read_header(loc);
         return *header_;
+    }
+    // The header's 1920 characters where the inventory holds them.
+    std::string_view header_text() {
+        if (!header_text_) header_text_ = inventory_.view_header(loc);
+        return *header_text_;
     }
     const hyd::BoxAndYears& box() {
         if (!box_) box_ = inventory_.read_box(loc);
@@ -85,16 +91,19 @@ class Survey {
     }
     // zidorez: header line 2 columns 19-39 and three blanks.
     const std::string& platform() {
-        if (!platform_) platform_ = formats::get_field(header(), hf::hyd93::kPlatform) + "   ";
+        if (!platform_) {
+            platform_ = formats::get_text_field(header_text(), hf::hyd93::kPlatform) + "   ";
+        }
         return *platform_;
     }
     // The scale of the survey line, and (zidorez) the smaller of two scales, 0 when one.
     std::pair<int32_t, int32_t> scales(bool wyk) {
         if (!scales_) {
-            scales_ = wyk ? std::pair<int32_t, int32_t>{wyk_scale(formats::get_field(
-                                                            header(), hf::wyk04::kScale)),
-                                                        0}
-                          : hyd_scales(formats::get_field(header(), hf::hyd93::kScaleText));
+            scales_ =
+                wyk ? std::pair<int32_t, int32_t>{wyk_scale(formats::get_text_field(
+                                                      header_text(), hf::wyk04::kScale)),
+                                                  0}
+                    : hyd_scales(formats::get_text_field(header_text(), hf::hyd93::kScaleText));
         }
         return *scales_;
     }
@@ -103,6 +112,7 @@ class Survey {
   private:
     hyd::InventoryReader& inventory_;
     std::optional<formats::HEADER_RECORD_SET> header_;
+    std::optional<std::string_view> header_text_;
     std::optional<hyd::BoxAndYears> box_;
     std::optional<hyd::ExtentAndShift> extent_;
     std::optional<hyd::NavSummary> nav_summary_;
@@ -252,13 +262,13 @@ class HydWykSearch {
         walk_.run(
             *inventory_, area_list_, start_,
             wyk_ ? "the start word loc1stVask" : "the start word loc1stship", hyd::kFixedRecords,
-            hyd::kRecordBytes, [this](int32_t loc) { return inventory_->is_entry_start(loc); },
+            [this](int32_t loc) { return inventory_->is_entry_start(loc); },
             [this](int32_t loc) { visit(loc); });
     }
 
     void visit(int32_t loc) {
         Survey s(*inventory_, loc);
-        walk_.go_to(s.links.chain, "the chain of the entry at " + number(loc) + " points to");
+        walk_.go_to(s.links.chain, "the chain", loc);
         char result = 'y';
         if (wyk_ && args_.debug) {
             diagnostic(ti_,
@@ -283,7 +293,7 @@ class HydWykSearch {
     // Applies an "S" or "X" of a sorted-list matcher to the walk.
     bool jump(char r, const Survey& s, std::string_view what) {
         if (r == 'S') {
-            walk_.go_to(s.links.skip, "the skip of the entry at " + number(s.loc) + " points to");
+            walk_.go_to(s.links.skip, "the skip", s.loc);
             if (args_.debug && wyk_) {
                 diagnostic(
                     ti_, std::string(what) + " S Jump " + s.number + " to:" + number(walk_.next()));
@@ -328,7 +338,7 @@ class HydWykSearch {
         }
         if (voldir_fails(voldir_asked_, s.voldir)) return true;
         if (!formats::trim_right(datum_asked_).empty() &&
-            formats::get_field(s.header(), hf::hyd93::kOriginalDatumCode) != datum_asked_)
+            formats::get_text_field(s.header_text(), hf::hyd93::kOriginalDatumCode) != datum_asked_)
             return true;
         return false;
     }
@@ -345,8 +355,8 @@ class HydWykSearch {
             jump(IDENMAT(s.number, f.VASK, c.vask_ids, DatabaseKind::kWyk), s, "wyk number")) {
             return 'n';
         }
-        if (f.SURV != ' ' &&
-            SURVMAT(s.header().field(3, 1, 5) + "   ", f.SURV, c.survey_ids, false) == 'n') {
+        if (f.SURV != ' ' && SURVMAT(formats::get_text_field(s.header_text(), {3, 1, 5}) + "   ",
+                                     f.SURV, c.survey_ids, false) == 'n') {
             return 'n';
         }
         if (f.PROJ != ' ' &&
@@ -361,14 +371,14 @@ class HydWykSearch {
             !in_range(s.scales(true).first, values_.smallest_scale, values_.largest_scale)) {
             return 'n';
         }
-        if (f.CLSD != ' ' &&
-            classification_fails(formats::get_field(s.header(), hf::wyk04::kDataClassCodes),
-                                 values_.data_codes.data(), 4)) {
+        if (f.CLSD != ' ' && classification_fails(formats::get_text_field(
+                                                      s.header_text(), hf::wyk04::kDataClassCodes),
+                                                  values_.data_codes.data(), 4)) {
             return 'n';
         }
-        if (f.CLSM != ' ' &&
-            classification_fails(formats::get_field(s.header(), hf::wyk04::kMetaClassCodes),
-                                 values_.meta_codes.data(), 3)) {
+        if (f.CLSM != ' ' && classification_fails(formats::get_text_field(
+                                                      s.header_text(), hf::wyk04::kMetaClassCodes),
+                                                  values_.meta_codes.data(), 3)) {
             return 'n';
         }
         if (f.YEAR != ' ' && years_fail(s)) return 'n';
@@ -387,14 +397,16 @@ class HydWykSearch {
             return 'n';
         }
         if (f.DATE == '-') {
-            std::optional<int64_t> created = formats::read_int(s.header().line(1), 34, 8);
+            std::optional<int64_t> created =
+                formats::read_int(formats::header_text_line(s.header_text(), 1), 34, 8);
             if (!created) ti_.fatal("Error in Create Date for " + s.number, kInventoryError);
             if (!in_range(*created, values_.first_date, values_.last_date)) return 'n';
         }
         if (f.POLY != ' ' && polygon_fails(s)) return 'n';
         if (maintainer_tests_fail(s)) return 'n';
         if (!formats::trim_right(z00_asked_).empty()) {
-            const std::string value = formats::get_field(s.header(), hf::wyk04::kZ00Value);
+            const std::string value =
+                formats::get_text_field(s.header_text(), hf::wyk04::kZ00Value);
             const bool blank = formats::trim_right(value).empty();
             if (z00_asked_ == "Blank    ") {
                 if (!blank) return 'n';
@@ -464,12 +476,13 @@ class HydWykSearch {
     }
 
     void hit(Survey& s) {
-        const formats::HEADER_RECORD_SET& h = s.header();
+        const std::string_view h = s.header_text();
+        const std::string_view line1 = formats::header_text_line(h, 1);
         ++hits_;
         if (wyk_ && args_.debug) diagnostic(ti_, " --- hit --- " + s.number + " " + s.survey_id);
         if (files_.headers) {
             try {
-                files_.headers->write(h);
+                files_.headers->write_text(h);
             } catch (const formats::FormatError& ex) {
                 ti_.fatal(std::string(kCannotCreate) + ex.what(), kSetupError);
             }
@@ -510,10 +523,20 @@ class HydWykSearch {
         }
 
         // Listings.
-        const std::string group = wyk_ ? s.number.substr(0, 2) : s.platform();
-        const std::string name =
-            wyk_ ? formats::coverage_name(*files_.coverage_codes, group) : s.platform();
-        summary_.add_hit(group, name, s.number, s.survey_id, counts);
+        // The group: the coverage code (its name looked up once per group) or the platform.
+        if (wyk_) {
+            const std::string_view code = std::string_view(s.number).substr(0, 2);
+            if (!group_named_ || group_ != code) {
+                group_.assign(code);
+                group_name_ = formats::coverage_name(*files_.coverage_codes, group_);
+                group_named_ = true;
+            }
+        } else {
+            group_ = s.platform();
+            group_name_ = group_;
+        }
+        const std::string& name = group_name_;
+        summary_.add_hit(group_, name, s.number, s.survey_id, counts);
 
         if (areas_run_) {
             try {
@@ -530,12 +553,12 @@ class HydWykSearch {
                 UPDATE_LIMITS(cdeg(b.north_cdeg), cdeg(b.west_cdeg), criteria_.area.search_box, 1);
                 UPDATE_LIMITS(cdeg(b.south_cdeg), cdeg(b.east_cdeg), criteria_.area.search_box, 2);
             }
-            formats::MgnSurveyLine line;
+            formats::MgnSurveyLine& line = mgn_line_;  // every field used is set below
             line.vask = s.number;
             line.survey_id = s.survey_id;
             line.location = s.loc;
             line.count = static_cast<int32_t>(counts[0]);
-            line.distribution = wyk_ ? one_char(h.line(1)[25]) : " ";
+            line.distribution = wyk_ ? one_char(line1[25]) : " ";
             line.voldir =
                 formats::trim_right(voldir).empty() ? std::string(formats::mgn::kNoVoldir) : voldir;
             line.north_cdeg = b.north_cdeg;
@@ -546,11 +569,12 @@ class HydWykSearch {
             line.max_depth = nav.max_depth;
             line.datum_shift_1 = s.extent().datum_shift_lat;
             line.datum_shift_2 = s.extent().datum_shift_lon;
-            line.datum = formats::get_field(h, hf::hyd93::kRecordsDatumCode);
-            line.data_kind = wyk_ ? one_char(h.line(1)[22]) : one_char(s.data_kind);
+            line.datum = formats::get_text_field(h, hf::hyd93::kRecordsDatumCode);
+            line.data_kind = wyk_ ? one_char(line1[22]) : one_char(s.data_kind);
             line.platform = wyk_ ? name : s.platform();
-            line.vertical_datum = wyk_ ? formats::get_field(h, hf::wyk04::kSoundingDatum)
-                                       : formats::get_field(h, hf::hyd93::kVerticalDatum) + "    ";
+            line.vertical_datum =
+                wyk_ ? formats::get_text_field(h, hf::wyk04::kSoundingDatum)
+                     : formats::get_text_field(h, hf::hyd93::kVerticalDatum) + "    ";
             line.scale = s.scales(wyk_).first;
             line.date_added = s.add_date;
             write_results(ti_, [&] { mgn_->write_survey(line); });
@@ -662,6 +686,13 @@ class HydWykSearch {
     std::unique_ptr<formats::MgnWriter> mgn_;
     AreasRun areas_;
     std::optional<AreaListInUse> area_list_;
+
+    // The hit's group and results line, kept from hit to hit so that their texts are not
+    // made anew for each.
+    std::string group_;
+    std::string group_name_;
+    bool group_named_ = false;
+    formats::MgnSurveyLine mgn_line_;
 
     // Walk state.
     SurveyWalk walk_;

@@ -43,8 +43,14 @@ bool SurveyWalk::from_list(const std::optional<AreaListInUse>& area_list, int32_
     return false;
 }
 
+std::string SurveyWalk::from_text() const {
+    if (from_entry_ == kNoEntry) return std::string(from_word_);
+    return std::string(from_word_) + " of the entry at " + std::to_string(from_entry_) +
+           " points to";
+}
+
 void SurveyWalk::not_an_entry(const std::string& path) {
-    damaged_inventory(ti_, path + ": " + from_ + " " + std::to_string(next_) +
+    damaged_inventory(ti_, path + ": " + from_text() + " " + std::to_string(next_) +
                                ", which is not an entry of the inventory");
 }
 

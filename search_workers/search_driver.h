@@ -41,10 +41,12 @@ class SurveyWalk {
   public:
     SurveyWalk(TamvokInterface& ti, const CriteriaState& criteria) : ti_(ti), criteria_(criteria) {}
 
-    // The walk goes on at loc; from names the word that points there ("... points to").
-    void go_to(int32_t loc, std::string from) {
+    // The walk goes on at loc, which word (a literal: "the chain", "the skip") of the entry
+    // at entry points to. The place is put into words only when a message needs it.
+    void go_to(int32_t loc, std::string_view word, int32_t entry) {
         next_ = loc;
-        from_ = std::move(from);
+        from_word_ = word;
+        from_entry_ = entry;
     }
     // The walk ends after the survey under test.
     void stop() { next_ = loceof_; }
@@ -52,42 +54,39 @@ class SurveyWalk {
     int32_t next() const { return next_; }
 
     // Walks the inventory from start (the start word named by start_word), passing every
-    // location that is_entry accepts to visit. A walk along the chain reads a file of up to
-    // 1 GiB into memory first; entry_records bounds the entries the file can hold.
+    // location that is_entry accepts to visit. The inventory is mapped into memory first;
+    // entry_records bounds the entries the file can hold.
     template <typename Reader, typename IsEntry, typename Visit>
     void run(Reader& inventory, const std::optional<AreaListInUse>& area_list, int32_t start,
-             std::string start_word, int64_t entry_records, int record_bytes, IsEntry is_entry,
-             Visit visit) {
+             std::string start_word, int64_t entry_records, IsEntry is_entry, Visit visit) {
         loceof_ = inventory.header().loceof;
         next_ = start;
-        from_ = std::move(start_word);
+        start_word_ = std::move(start_word);
+        from_word_ = start_word_;
+        from_entry_ = kNoEntry;
         const std::string path = inventory.path().string();
         // A walk along the chain meets each entry once: more steps than the file can hold
         // entries means the chain (or a skip) loops.
         const bool along_chain = criteria_.flags.SUBS != '+' && !area_list;
         const int64_t most_steps = inventory.record_count() / entry_records + 1;
-        // A walk along the chain visits most entries: read the file once rather than entry
-        // by entry (up to a size that memory holds without trouble).
-        const int64_t load_records = (int64_t{1} << 30) / record_bytes;
-        if (along_chain && inventory.record_count() <= load_records) {
-            try {
-                inventory.load_into_memory();
-            } catch (const formats::FormatError& e) {
-                damaged_inventory(ti_, e.what());
-            }
+        // The file is mapped into memory (nothing copied): entries are read where they lie.
+        try {
+            inventory.load_into_memory();
+        } catch (const formats::FormatError& e) {
+            damaged_inventory(ti_, e.what());
         }
         int64_t steps = 0;
         for (;;) {
             std::string from;
             int32_t loc = 0;
-            if (!from_list(area_list, loc, from)) {
+            const bool listed = from_list(area_list, loc, from);
+            if (!listed) {
                 if (next_ != loceof_ && !is_entry(next_)) not_an_entry(path);
-                from = from_;
                 loc = next_;
             }
             if (loc == loceof_) break;
             if (along_chain && ++steps > most_steps) chain_loops(path, loc);
-            if (!is_entry(loc)) {
+            if (listed && !is_entry(loc)) {
                 damaged_inventory(ti_, from + ": location " + std::to_string(loc) +
                                            " is not an entry of the inventory " + path);
             }
@@ -100,6 +99,10 @@ class SurveyWalk {
     }
 
   private:
+    static constexpr int32_t kNoEntry = -1;
+    // The word that led to next_: "the start word ..." or "<word> of the entry at <n>
+    // points to".
+    std::string from_text() const;
     // False for a walk along the chain. Else loc := the next location of the subset or the
     // area list (from names the line or list), or loceof at its end.
     bool from_list(const std::optional<AreaListInUse>& area_list, int32_t& loc, std::string& from);
@@ -111,7 +114,9 @@ class SurveyWalk {
     const CriteriaState& criteria_;
     int32_t loceof_ = 0;
     int32_t next_ = 0;
-    std::string from_;
+    std::string start_word_;
+    std::string_view from_word_;
+    int32_t from_entry_ = kNoEntry;
     size_t subset_at_ = 0;
     size_t area_at_ = 0;
 };

@@ -13,8 +13,6 @@ using formats::format_i;
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 std::string rule(int n) {
     return " " + std::string(static_cast<size_t>(n), '-');
 }
@@ -54,32 +52,65 @@ constexpr int kNameWidth = 24;
 
 }  // namespace
 
+namespace {
+
+// Creates a listing; false when it cannot be created.
+bool create_listing(std::optional<formats::OutputFile>& file, const fs::path& path) {
+    try {
+        file.emplace(path, formats::OutputFile::kBlockBytes);
+        return true;
+    } catch (const formats::FormatError&) {
+        file.reset();
+        return false;
+    }
+}
+
+// Closes a listing: false when a write or the close failed.
+bool close_listing(std::optional<formats::OutputFile>& file, bool failed) {
+    if (!file || !file->is_open()) return !failed;
+    try {
+        file->close();
+    } catch (const formats::FormatError&) {
+        return false;
+    }
+    return !failed;
+}
+
+}  // namespace
+
 void SearchListings::open(const fs::path& survey_listing, const fs::path& summary_listing) {
     survey_path_ = survey_listing;
     summary_path_ = summary_listing;
-    survey_.open(survey_listing, std::ios::binary | std::ios::trunc);
-    if (!survey_) throw formats::FormatError("Cannot Write: " + survey_listing.string());
-    summary_.open(summary_listing, std::ios::binary | std::ios::trunc);
-    if (!summary_) throw formats::FormatError("Cannot Write: " + summary_listing.string());
+    if (!create_listing(survey_.file, survey_listing)) {
+        throw formats::FormatError("Cannot Write: " + survey_listing.string());
+    }
+    if (!create_listing(summary_.file, summary_listing)) {
+        throw formats::FormatError("Cannot Write: " + summary_listing.string());
+    }
 }
 
 void SearchListings::close() {
-    // A write that failed on the way (a full disc included) leaves the stream failed; the
-    // close flushes what is left and fails the same way.
-    const bool survey_open = survey_.is_open();
-    const bool summary_open = summary_.is_open();
-    if (survey_open) survey_.close();
-    if (summary_open) summary_.close();
-    if (survey_open && !survey_)
+    // A write that failed on the way (a full disc included) is kept; the close sends what is
+    // left and fails the same way.
+    const bool survey_open = survey_.file && survey_.file->is_open();
+    const bool summary_open = summary_.file && summary_.file->is_open();
+    const bool survey_ok = close_listing(survey_.file, survey_.failed);
+    const bool summary_ok = close_listing(summary_.file, summary_.failed);
+    if (survey_open && !survey_ok) {
         throw formats::FormatError("Cannot Write: " + survey_path_.string());
-    if (summary_open && !summary_) {
+    }
+    if (summary_open && !summary_ok) {
         throw formats::FormatError("Cannot Write: " + summary_path_.string());
     }
 }
 
-void SearchListings::put(std::ofstream& out, std::string_view line) {
-    if (!out.is_open()) return;
-    out << line << kLineEnd;
+void SearchListings::put(Listing& out, std::string_view line) {
+    if (!out.file || !out.file->is_open() || out.failed) return;
+    try {
+        out.file->write_line(line);
+    } catch (const formats::FormatError&) {
+        out.failed = true;
+    }
 }
 
 void SearchListings::WRITE_OUT(int32_t flag, std::string_view line) {
@@ -120,10 +151,14 @@ StorageEstimate storage_estimate(int64_t points) {
 
 std::string HydWykSummary::sums(const Counts& counts) const {
     std::string text;
+    append_sums(text, counts);
+    return text;
+}
+
+void HydWykSummary::append_sums(std::string& text, const Counts& counts) const {
     const int width = wyk_ ? kWykCountWidth : kHydCountWidth;
     for (int k = 0; k < count_fields(); ++k)
-        text += format_i(counts[static_cast<size_t>(k)], width);
-    return text;
+        formats::append_i(text, counts[static_cast<size_t>(k)], width);
 }
 
 void HydWykSummary::write_headings() {
@@ -178,11 +213,18 @@ void HydWykSummary::add_hit(std::string_view group, std::string_view name, std::
             out_.survey(rule(kHydSurveyRule));
         }
     }
+    line_.assign(1, ' ');
     if (wyk_) {
-        out_.survey(" " + format_a(id, 8) + "  " + format_a(survey_id, 8) + "  " + sums(counts));
+        formats::append_a(line_, id, 8);
+        line_ += "  ";
+        formats::append_a(line_, survey_id, 8);
+        line_ += "  ";
     } else {
-        out_.survey(" " + format_a(survey_id, 8) + " " + sums(counts));
+        formats::append_a(line_, survey_id, 8);
+        line_ += ' ';
     }
+    append_sums(line_, counts);
+    out_.survey(line_);
     for (int k = 0; k < kWykCounts; ++k)
         group_sums_[static_cast<size_t>(k)] += counts[static_cast<size_t>(k)];
     ++group_surveys_;

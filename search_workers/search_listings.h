@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/output_file.h"
 #include "platform/console.h"
 
 namespace tamvok {
@@ -26,7 +27,7 @@ class SearchListings {
     // ("Cannot Write: <path>") naming the file that cannot be created.
     void open(const std::filesystem::path& survey_listing,
               const std::filesystem::path& summary_listing);
-    bool is_open() const { return survey_.is_open(); }
+    bool is_open() const { return survey_.file && survey_.file->is_open(); }
     // Closes both listings. Throws formats::FormatError ("Cannot Write: <path>") naming a
     // listing whose writes or close failed.
     void close();
@@ -47,10 +48,15 @@ class SearchListings {
     platform::Console& console() { return window_; }
 
   private:
-    static void put(std::ofstream& out, std::string_view line);
+    // A listing file; a failed write is kept and reported by close().
+    struct Listing {
+        std::optional<formats::OutputFile> file;
+        bool failed = false;
+    };
+    static void put(Listing& out, std::string_view line);
     platform::Console& window_;
-    std::ofstream survey_;
-    std::ofstream summary_;
+    Listing survey_;
+    Listing summary_;
     std::filesystem::path survey_path_;
     std::filesystem::path summary_path_;
 };
@@ -93,6 +99,7 @@ class HydWykSummary {
   private:
     int count_fields() const { return wyk_ ? kWykCounts : kHydCounts; }
     std::string sums(const Counts& counts) const;
+    void append_sums(std::string& text, const Counts& counts) const;
     void close_group();
 
     SearchListings& out_;
@@ -103,6 +110,7 @@ class HydWykSummary {
     int64_t group_surveys_ = 0;
     Counts grand_{};
     int64_t grand_surveys_ = 0;
+    std::string line_;  // a survey's line, built in place
 };
 
 // The "No data with these criteria found" message.

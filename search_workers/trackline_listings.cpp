@@ -75,8 +75,14 @@ int64_t printed_miles(float miles) {
 
 std::string TracklineSummary::row(const SlotMiles& miles, int64_t records) const {
     std::string text;
-    for (float m : miles) text += format_i(printed_miles(m), kMilesWidth);
-    return text + format_i(records, kRecordsWidth);
+    append_row(text, miles, records);
+    return text;
+}
+
+void TracklineSummary::append_row(std::string& text, const SlotMiles& miles,
+                                  int64_t records) const {
+    for (float m : miles) formats::append_i(text, printed_miles(m), kMilesWidth);
+    formats::append_i(text, records, kRecordsWidth);
 }
 
 std::string TracklineSummary::rule() const {
@@ -123,9 +129,14 @@ void TracklineSummary::add_survey(std::string_view institution, std::string_view
         out_.survey(std::string(vaskids_ ? kVaskHeads : kSurveyHeads) + dig_label_);
         out_.survey(rule());
     }
-    const std::string ids =
-        vaskids_ ? format_a(vask, 8) + " " + format_a(survey_id, 8) : format_a(survey_id, 8);
-    out_.survey(ids + row(miles, records));
+    line_.clear();
+    if (vaskids_) {
+        formats::append_a(line_, vask, 8);
+        line_ += ' ';
+    }
+    formats::append_a(line_, survey_id, 8);
+    append_row(line_, miles, records);
+    out_.survey(line_);
     for (size_t k = 0; k < miles.size(); ++k) group_.miles[k] += miles[k];
     ++group_.surveys;
     group_.records += records;

@@ -64,6 +64,7 @@ class TracklineSummary {
         int64_t records = 0;
     };
     std::string row(const SlotMiles& miles, int64_t records) const;
+    void append_row(std::string& text, const SlotMiles& miles, int64_t records) const;
     std::string rule() const;
     void survey_totals(const Sums& sums);
     void close_institution();
@@ -76,6 +77,7 @@ class TracklineSummary {
     SlotMiles grand_miles_{};
     int64_t grand_surveys_ = 0;
     int64_t grand_records_ = 0;
+    std::string line_;  // a survey's line, built in place
 };
 
 }  // namespace tamvok

@@ -185,7 +185,8 @@ int adjusted_east(int west_deg, int east_deg) {
 }
 
 std::vector<std::string> aux_head_lines(RecsSurvey& s) {
-    formats::HEADER_RECORD_SET& h = s.header;
+    if (!s.header) s.header = formats::HEADER_RECORD_SET::from_text(s.header_text);
+    formats::HEADER_RECORD_SET& h = *s.header;
     formats::set_field(h, mgd77::kInstitution, s.institution);
     if (formats::trim_right(formats::get_field(h, mgd77::kDepartureDate)).empty()) {
         formats::set_field(h, mgd77::kDepartureDate, format_i(s.limits.first_year, 4));
@@ -266,7 +267,8 @@ RecsOutcome RECS(const RecsSearch& search, RecsSurvey& s, const NavPoints& nav, 
         line.record_mask = s.record_mask;
         for (size_t k = 0; k < kSlots; ++k) line.parameters[k] = r.pp[k];
         line.source = s.institution;
-        line.platform = formats::get_field(s.header, mgd77::kPlatform);
+        line.platform = s.header ? formats::get_field(*s.header, mgd77::kPlatform)
+                                 : formats::get_text_field(s.header_text, mgd77::kPlatform);
         line.north_deg = lim.north_deg;
         line.south_deg = lim.south_deg;
         line.west_deg = lim.west_deg;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -48,7 +49,11 @@ struct RecsSurvey {
     std::string record_mask = std::string(20, ' ');  // ARO88: blank
     ParameterCodes codes{};                          // as the driver decoded them
     std::string institution = std::string(24, ' ');
-    formats::HEADER_RECORD_SET header;  // the auxiliary block writes into lines 1 and 4
+    // The header's 1920 characters as the inventory holds them, and the header as a set of
+    // lines once the auxiliary block has made one (it writes into lines 1 and 4); the
+    // driver writes the set when there is one, else the text.
+    std::string_view header_text;
+    std::optional<formats::HEADER_RECORD_SET> header;
 };
 
 // The values of the survey at loc (records loc+1 to loc+6); the driver adds codes,

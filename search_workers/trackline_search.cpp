@@ -57,10 +57,13 @@ class Survey {
     const std::string voldir;
     const std::string institution;
 
+    // The header as a set of lines, for the word tests.
     formats::HEADER_RECORD_SET& header() {
         if (!header_) header_ = inventory_.read_header(loc);
         return *header_;
     }
+    // The header's 1920 characters where the inventory holds them.
+    std::string_view header_text() { return inventory_.view_header(loc); }
     const trk::EntryLimits& limits() {
         if (!limits_) limits_ = inventory_.read_limits(loc);
         return *limits_;
@@ -227,15 +230,14 @@ class TracklineSearch {
     void walk() {
         walk_.run(
             *inventory_, area_list_, inventory_->header().loc1stInst, "the start word loc1stInst",
-            trk::kFixedRecords + 1, trk::kRecordBytes,
-            [this](int32_t loc) { return is_entry(loc); }, [this](int32_t loc) { visit(loc); });
+            trk::kFixedRecords + 1, [this](int32_t loc) { return is_entry(loc); },
+            [this](int32_t loc) { visit(loc); });
     }
 
     // Applies the source test's "S" or "X" to the walk.
     bool source_fails(char r, const Survey& s) {
         if (r == 'S') {
-            walk_.go_to(s.words.skip,
-                        "the institution skip of the entry at " + number(s.loc) + " points to");
+            walk_.go_to(s.words.skip, "the institution skip", s.loc);
             return true;
         }
         if (r == 'X') {
@@ -292,14 +294,14 @@ class TracklineSearch {
 
     void visit(int32_t loc) {
         Survey s(*inventory_, loc, aro_);
-        walk_.go_to(s.words.chain, "the chain of the entry at " + number(loc) + " points to");
+        walk_.go_to(s.words.chain, "the chain", loc);
         mark_late_codes(s.codes, s.words.survey_date, today_, criteria_.type);
         if (tests(s) != 'y') return;
 
         RecsSurvey values = read_recs_values(*inventory_, loc);
         values.codes = s.codes;
         values.institution = s.institution;
-        values.header = s.header();
+        values.header_text = s.header_text();
         // A failure of the navigation is a damaged inventory; any other is a write of the
         // results file or the area list.
         bool nav_failed = false;
@@ -324,7 +326,11 @@ class TracklineSearch {
 
         if (files_.headers) {
             try {
-                files_.headers->write(values.header);
+                if (values.header) {
+                    files_.headers->write(*values.header);
+                } else {
+                    files_.headers->write_text(values.header_text);
+                }
             } catch (const formats::FormatError& ex) {
                 ti_.fatal(std::string(kCannotCreate) + ex.what(), kSetupError);
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -147,6 +148,20 @@ TEST_F(HeaderSetFiles, WriteAndReadBack) {
     EXPECT_EQ(w.surveys_written(), 3);
     EXPECT_EQ(file_bytes(q), bytes);
 
+    // And one that takes each header as the 1920 characters of an inventory (a short text
+    // blank-padded, a longer one cut).
+    fs::path t = folder_ / "KEY3.h93";
+    HeaderFileWriter wt(t);
+    for (const HEADER_RECORD_SET& h : headers) wt.write_text(h.text());
+    wt.write_text("ABC");
+    wt.write_text(headers[0].text() + "beyond the header");
+    wt.close();
+    EXPECT_EQ(wt.surveys_written(), 5);
+    EXPECT_EQ(file_bytes(t), bytes + encode_header_set(HEADER_RECORD_SET::from_text("ABC")) +
+                                 bytes.substr(0, 1968));
+    EXPECT_EQ(header_text_line(headers[1].text(), 1), headers[1].line(1));
+    EXPECT_EQ(get_text_field(headers[1].text(), header_fields::kVaskNumber), "VASK0002");
+
     // An empty header file.
     fs::path e = folder_ / "EMPTY.h77";
     write_header_file(e, {});
@@ -185,6 +200,71 @@ TEST_F(HeaderSetFiles, RewritesALineInPlace) {
     EXPECT_EQ(after.substr(at, 80), changed.line(7));
     EXPECT_EQ(after.substr(at + 80), before.substr(at + 80));
     EXPECT_EQ(read_header_at(p, 2), changed);
+}
+
+TEST_F(HeaderSetFiles, EditorReadsOnceAndRewritesInPlaceAsTheFileFunctionsDo) {
+    std::vector<HEADER_RECORD_SET> headers;
+    for (int i = 1; i <= 700; ++i) {  // more than one block of reading
+        headers.push_back(sample_header("S" + std::to_string(i), "V" + std::to_string(i), i));
+    }
+    fs::path p = folder_ / "E.h93";
+    fs::path q = folder_ / "F.h93";
+    write_header_file(p, headers);
+    write_header_file(q, headers);
+    HeaderFileEditor editor(p);
+    ASSERT_TRUE(editor.is_open());
+    EXPECT_EQ(editor.survey_count(), 700);
+    const std::vector<std::string> lines = editor.line_of_every_survey(7);
+    ASSERT_EQ(lines.size(), 700u);
+    EXPECT_EQ(lines[0], headers[0].line(7));
+    EXPECT_EQ(lines[699], headers[699].line(7));
+    for (int64_t n : {int64_t{1}, int64_t{513}, int64_t{700}}) {
+        editor.rewrite_line(n, 7, "ZUV31NORTH AMERICAN 1983");
+        rewrite_header_line(q, n, 7, "ZUV31NORTH AMERICAN 1983");
+    }
+    EXPECT_EQ(file_bytes(p), file_bytes(q));  // written at once, nothing held back
+
+    // The same refusals, with the same messages.
+    write_bytes(q, file_bytes(p).substr(0, 1968 + 5));
+    HeaderFileEditor cut(q);
+    try {
+        cut.survey_count();
+        ADD_FAILURE() << "a cut file counted";
+    } catch (const FormatError& e) {
+        try {
+            header_file_survey_count(q);
+        } catch (const FormatError& f) {
+            EXPECT_STREQ(e.what(), f.what());
+        }
+    }
+    std::string lf_text;
+    for (const std::string& l : headers[0].lines) lf_text += l + "\n";
+    lf_text += std::string(1968 - lf_text.size(), '\n');
+    write_bytes(q, lf_text);
+    HeaderFileEditor lf(q);
+    EXPECT_THROW(lf.line_of_every_survey(7), FormatError);
+    EXPECT_THROW(lf.rewrite_line(1, 7, "X"), FormatError);
+    write_bytes(q, file_bytes(p));
+    HeaderFileEditor whole(q);
+    for (int64_t n : {int64_t{0}, int64_t{701}}) {
+        std::string ours;
+        std::string theirs;
+        try {
+            whole.rewrite_line(n, 7, "X");
+        } catch (const FormatError& e) {
+            ours = e.what();
+        }
+        try {
+            rewrite_header_line(q, n, 7, "X");
+        } catch (const FormatError& e) {
+            theirs = e.what();
+        }
+        EXPECT_FALSE(ours.empty()) << n;
+        EXPECT_EQ(ours, theirs) << n;
+    }
+    HeaderFileEditor missing(folder_ / "missing.h93");
+    EXPECT_FALSE(missing.is_open());
+    EXPECT_EQ(missing.error(), ENOENT);
 }
 
 TEST_F(HeaderSetFiles, DamagedFilesAreReported) {

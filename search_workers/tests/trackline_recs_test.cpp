@@ -114,7 +114,8 @@ RecsSurvey survey_42n() {
     s.record_mask = "11100000000000000000";
     s.codes = codes_of("222000000000");
     s.institution = formats::format_a("ALPHA MARINE LAB", 24);
-    s.header.set_field(2, 19, 21, "RV ALPHA ONE");
+    s.header.emplace();
+    s.header->set_field(2, 19, 21, "RV ALPHA ONE");
     return s;
 }
 
@@ -517,8 +518,8 @@ TEST(TracklineRecs, AuxiliaryBlock) {
     s.survey_id = "AL0901  ";
     s.limits.first_year = 2008;
     s.limits.last_year = 2009;
-    s.header.set_field(2, 47, 32, "CHIEF SCIENTIST");
-    s.header.set_field(4, 9, 32, "LINE 4 TEXT");
+    s.header->set_field(2, 47, 32, "CHIEF SCIENTIST");
+    s.header->set_field(4, 9, 32, "LINE 4 TEXT");
     const std::vector<Point> points = {
         {12301200, "110000", 0, 42, -49, 1},   {12310600, "220000", 100, 42, -47, 10},
         {1011200, "230000", 100, 42, -45, 20}, {1021200, "330000", 100, 42, -43, 30},
@@ -547,9 +548,9 @@ TEST(TracklineRecs, AuxiliaryBlock) {
         "20090103 1200  42.0000  -39.0000 3 3", "99999999 9999  99.9999  999.9999 9 9"};
     EXPECT_EQ(aux.str(), search_e2e::crlf_lines(expected));
     // The changes stay in the header the driver writes.
-    EXPECT_EQ(s.header.field(1, 40, 39), formats::format_a("ALPHA MARINE LAB", 39));
-    EXPECT_EQ(s.header.field(4, 1, 8), "2008    ");
-    EXPECT_EQ(s.header.field(4, 41, 8), "2009    ");
+    EXPECT_EQ(s.header->field(1, 40, 39), formats::format_a("ALPHA MARINE LAB", 39));
+    EXPECT_EQ(s.header->field(4, 1, 8), "2008    ");
+    EXPECT_EQ(s.header->field(4, 41, 8), "2009    ");
 }
 
 TEST(TracklineRecs, AuxiliaryBlockOfARejectedSurveyLeavesNothing) {
