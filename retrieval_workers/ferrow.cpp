@@ -495,6 +495,8 @@ class FerrowRun {
     SURVEY_LIST list_;
 
     fs::path header_path_;
+    // The header file, open for the run: its datum lines are rewritten in place.
+    std::optional<formats::HeaderFileEditor> header_file_;
     std::string header_extension_;
     std::vector<std::string> datum_lines_;  // header line 7 of every survey line
     std::optional<NadconGrids> grids_;
@@ -721,29 +723,23 @@ void FerrowRun::open_header_file() {
         ti_.fatal("Please Run TAMVOK Program Headers before Download",
                   "SEARCH HEADERS FILE NOT FOUND!");
     }
-    {
-        errno = 0;
-        std::fstream probe(header_path_, std::ios::binary | std::ios::in | std::ios::out);
-        const int error = errno;
-        if (!probe) {
-            line(window + system_reason(error) + " " + header_path_.string());
-            ti_.fatal("Please Exit Header windows in Main TAMVOK Window", kHeadersOpenTitle);
-        }
+    header_file_.emplace(header_path_);
+    if (!header_file_->is_open()) {
+        line(window + system_reason(header_file_->error()) + " " + header_path_.string());
+        ti_.fatal("Please Exit Header windows in Main TAMVOK Window", kHeadersOpenTitle);
     }
     // Every header whole, of 24 lines of 80 characters and CR LF, with its datum line
-    // numbered 7: the datum lines are then rewritten where they belong.
+    // numbered 7: the datum lines are then rewritten where they belong. The file is read
+    // once, in large blocks.
     try {
-        const int64_t surveys = formats::header_file_survey_count(header_path_);
-        datum_lines_.clear();
-        for (int64_t n = 1; n <= surveys; ++n) {
-            const formats::HEADER_RECORD_SET h = formats::read_header_at(header_path_, n);
-            const std::string& line7 = h.line(formats::header_fields::hyd93::kDatumLine);
-            if (formats::read_text(line7, formats::header_fields::kSequenceColumn,
+        datum_lines_ =
+            header_file_->line_of_every_survey(formats::header_fields::hyd93::kDatumLine);
+        for (size_t k = 0; k < datum_lines_.size(); ++k) {
+            if (formats::read_text(datum_lines_[k], formats::header_fields::kSequenceColumn,
                                    formats::header_fields::kSequenceWidth) != "07") {
                 throw FormatError(header_path_.string() + ": line 7 of survey " +
-                                  std::to_string(n) + " is not numbered 07");
+                                  std::to_string(k + 1) + " is not numbered 07");
             }
-            datum_lines_.push_back(line7);
         }
     } catch (const FormatError& e) {
         line(window + e.what());
@@ -981,8 +977,8 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         formats::put_field(line7, formats::header_fields::kSequenceColumn,
                            formats::header_fields::kSequenceWidth, "07");
         try {
-            formats::rewrite_header_line(header_path_, header_number,
-                                         formats::header_fields::hyd93::kDatumLine, line7);
+            header_file_->rewrite_line(header_number, formats::header_fields::hyd93::kDatumLine,
+                                       line7);
         } catch (const FormatError& error) {
             ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
                       "SEARCH HEADERS FILE WRITE ERROR!");
