@@ -1,6 +1,7 @@
 // The retrieval benchmarks' set-ups on the large sample archive, shared by ferrow_bench and
 // speed_goals: the search results and header file of every hydrographic survey ("ALL"),
-// written from the inventory once, with the survey files they name on the volumes.
+// written from the inventory once, with the survey files they name on the volumes; and the
+// search results of the first trackline surveys on a volume ("TRK"), with their headers.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "formats/search_results.h"
 #include "retrieval_workers/download_args.h"
 #include "retrieval_workers/ferrow.h"
+#include "retrieval_workers/tisselm.h"
+#include "formats/trk_inventory.h"
 
 namespace tamvok::bench {
 
@@ -114,6 +117,71 @@ inline void run_ferrow_single(const std::string& hdatum) {
                       {"hydzuv", "ALL", s.soft, s.work, s.out, "all.b93", "NOCARTER", "Single",
                        "dfB93", std::string(24, '1'), hdatum, "11111111", "siNEGATIVE", "duMETERS"},
                       retrieval::run_ferrow);
+}
+
+struct TisselmSetup : RetrievalFolders {
+    std::vector<std::string> survey_ids{};  // the surveys, in the order of the search results
+    std::vector<std::string> headers{};     // their headers' 1920 characters
+    int64_t records = 0;                    // the records the inventory counts for them
+};
+
+// The search results "TRK" of the first surveys of the trackline database that lie on a
+// volume, written from the inventory once.
+inline const TisselmSetup& tisselm_setup(size_t surveys) {
+    namespace fs = std::filesystem;
+    namespace trk = formats::trk;
+    static const TisselmSetup s = [surveys] {
+        TisselmSetup s{retrieval_folders("tisselm-goals")};
+        trk::InventoryReader inv(archive_folder() / "inventory" / "trkrux.inv",
+                                 trk::Kind::Trackline);
+        inv.load_into_memory();
+        formats::MgnFile results;
+        results.kind = formats::MgnKind::kTrackline;
+        results.header.title = "BENCH";
+        results.header.key = "TRK";
+        results.header.data_type = "BOTH";
+        results.header.database_id = "trkrux";
+        results.header.id_type = "survids";
+        for (int32_t loc = 2; inv.is_entry_start(loc) && s.survey_ids.size() < surveys;) {
+            const trk::EntryWords words = inv.read_words(loc);
+            const trk::EntryIds ids = inv.read_ids(loc);
+            const std::string voldir = inv.read_voldir(loc);
+            if (voldir.find_first_not_of(' ') != std::string::npos && ids.record_count1 > 0) {
+                formats::MgnSurveyLine line;
+                line.vask = ids.vask;
+                line.survey_id = ids.survey_id;
+                line.location = loc;
+                line.count = ids.record_count1;
+                line.first_record = 1;
+                line.last_record = ids.record_count1;
+                line.voldir = voldir;
+                line.record_mask = inv.read_record_mask(loc);
+                line.source = inv.read_institution(loc);
+                line.platform = formats::get_text_field(inv.view_header(loc),
+                                                        formats::header_fields::mgd77::kPlatform);
+                results.surveys.push_back(line);
+                s.survey_ids.emplace_back(formats::trim_right(ids.survey_id));
+                s.headers.emplace_back(inv.view_header(loc));
+                s.records += ids.record_count1;
+            }
+            if (words.word2 <= loc) break;
+            loc = words.word2;
+        }
+        fs::create_directories(bench_folder("tisselm-goals") / "work" / "TRK");
+        formats::write_search_results(s.work + "TRK.mgn", results);
+        return s;
+    }();
+    return s;
+}
+
+// One run of tisselm in this process over the surveys of "TRK", as recorded and without
+// Carter's correction: style Surveys (one MGD77 file per survey) or Single (file).
+inline void run_tisselm_trk(const std::string& style, const std::string& file) {
+    const TisselmSetup& s = tisselm_setup(0);
+    run_worker_to_end("tisselm",
+                      {"trkrux", "TRK", s.soft, s.work, s.out, file, "NOCARTER", style, "dfA77",
+                       std::string(24, '1'), "ZUV00", "11111111", "siNEGATIVE", "duMETERS"},
+                      retrieval::run_tisselm);
 }
 
 }  // namespace tamvok::bench

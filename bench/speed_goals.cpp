@@ -6,7 +6,9 @@
 //   - a search that finds nothing and a small-box search: at most three times the read;
 //   - the peak heap of any search: at most 16 MiB (every malloc of the process counted);
 //   - ferrow into one file, as recorded and shifted to NAD 83: at least 1/2 and 1/3 of the
-//     records per second of concatenating the same survey files into one file.
+//     records per second of concatenating the same survey files into one file;
+//   - tisselm, one file per survey and one file: at least 1 and 2 times the records per
+//     second of GMT's mgd77list on the same surveys.
 // Times are the best of three runs (the files in the page cache, as for the floors). The
 // exit status is 1 when a goal is not met. The machine's load is printed: on a busy
 // machine the ratios drift, so judge them on a quiet one.
@@ -330,6 +332,71 @@ void ferrow_goals() {
     }
 }
 
+// Tisselm over the first kTisselmSurveys trackline surveys on a volume, one MGD77 file per
+// survey and one file for all, beside GMT's mgd77list listing every MGD77 column of the same
+// surveys (files made of Tisselm's records and the inventory's headers) into one file.
+constexpr size_t kTisselmSurveys = 20000;
+
+void tisselm_goals() {
+    if (std::system("command -v gmt > /dev/null 2>&1") != 0) {
+        std::printf("GMT is not installed (Debian package gmt): no Tisselm goals\n");
+        return;
+    }
+    const tamvok::bench::TisselmSetup& s = tamvok::bench::tisselm_setup(kTisselmSurveys);
+    setenv("TAMVOK_INI", (s.soft + "tamvok_.ini").c_str(), 1);
+    setenv("TAMVOK_VOLUME_ROOTS", "", 1);
+    const fs::path out = s.out;
+    const auto clear_out = [&] {
+        fs::remove_all(out);
+        fs::create_directories(out);
+    };
+    const double per_survey =
+        best_seconds([] { tamvok::bench::run_tisselm_trk("Surveys", "NOTUSED"); }, clear_out);
+
+    // GMT's files: <id>.mgd77, the header's 24 lines and the records Tisselm wrote.
+    const fs::path gmt = tamvok::bench::bench_folder("tisselm-goals") / "gmt";
+    fs::remove_all(gmt);
+    fs::create_directories(gmt);
+    {
+        std::ofstream list(gmt / "list.txt");
+        for (size_t i = 0; i < s.survey_ids.size(); ++i) {
+            const std::string& id = s.survey_ids[i];
+            std::ofstream file(gmt / (id + ".mgd77"), std::ios::binary);
+            for (size_t k = 0; k < 24; ++k) file << s.headers[i].substr(k * 80, 80) << "\r\n";
+            std::ifstream records(out / (id + ".a77"), std::ios::binary);
+            file << records.rdbuf();
+            list << id << "\n";
+        }
+        std::ofstream(gmt / "mgd77_paths.txt") << gmt.string() << "\n";
+    }
+    const std::string command = "cd " + gmt.string() + " && MGD77_HOME=" + gmt.string() +
+                                " gmt mgd77list =list.txt -Fmgd77 > listing.txt 2> errors.txt";
+    bool gmt_failed = false;
+    const double peer = best_seconds([&] { gmt_failed |= std::system(command.c_str()) != 0; });
+    if (gmt_failed) {
+        std::printf("gmt mgd77list failed (see %s/errors.txt): no Tisselm goals\n", gmt.c_str());
+        return;
+    }
+    const double single =
+        best_seconds([] { tamvok::bench::run_tisselm_trk("Single", "all.a77"); }, clear_out);
+
+    // The records delivered: the lines of the one file.
+    double records = 0;
+    {
+        std::ifstream all(out / "all.a77", std::ios::binary);
+        std::string line;
+        while (std::getline(all, line)) ++records;
+    }
+    const auto rate = [&](double seconds) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.2f M records/s", records / seconds / 1e6);
+        return std::string(text);
+    };
+    at_least("tisselm one file per survey", rate(per_survey), "gmt mgd77list " + rate(peer),
+             peer / per_survey, 1);
+    at_least("tisselm one file", rate(single), "gmt mgd77list " + rate(peer), peer / single, 2);
+}
+
 void print_rows() {
     std::printf("\n%-36s %12s  %-52s %7s %7s  %s\n", "goal", "ours", "floor or peer", "ratio",
                 "goal", "met");
@@ -379,7 +446,10 @@ int main(int argc, char** argv) {
                         search_peak_heap_name, search_peak_heap / (16 * kMiB), "<= 1 (16 MiB)",
                         search_peak_heap <= 16 * kMiB});
     }
-    if (retrievals) ferrow_goals();
+    if (retrievals) {
+        ferrow_goals();
+        tisselm_goals();
+    }
     print_rows();
     return std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.met; }) ? 0 : 1;
 }
