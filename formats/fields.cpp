@@ -39,24 +39,31 @@ std::string right_justify(const std::string& body, int w) {
 void write_i(char* out, int64_t value, int w, int m) {
     if (w <= 0) return;
     // Works for the most negative value too.
-    const uint64_t magnitude =
+    uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    // The digits from the right; short loops rather than library calls, for the many
+    // narrow fields of fixed lines.
     char digits[24];
-    const int n =
-        static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char* const digits_end = digits + sizeof digits;
+    char* first = digits_end;
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const int n = static_cast<int>(digits_end - first);
     const bool none = m == 0 && value == 0;
     const int zeros = m > n ? m - n : 0;
     const int body = none ? 0 : (value < 0 ? 1 : 0) + zeros + n;
     if (body > w) {
-        std::memset(out, '*', static_cast<size_t>(w));
+        for (int i = 0; i < w; ++i) out[i] = '*';
         return;
     }
-    std::memset(out, ' ', static_cast<size_t>(w - body));
+    char* p = out;
+    for (char* const blanks_end = out + (w - body); p < blanks_end; ++p) *p = ' ';
     if (none) return;
-    char* p = out + (w - body);
     if (value < 0) *p++ = '-';
-    std::memset(p, '0', static_cast<size_t>(zeros));
-    std::memcpy(p + zeros, digits, static_cast<size_t>(n));
+    for (int i = 0; i < zeros; ++i) *p++ = '0';
+    while (first < digits_end) *p++ = *first++;
 }
 
 std::string format_i(int64_t value, int w) { return format_i(value, w, 1); }

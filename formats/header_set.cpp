@@ -206,6 +206,16 @@ std::string get_text_field(std::string_view chars, HeaderField f) {
     return read_text(header_text_line(chars, f.line), f.column, f.width);
 }
 
+void copy_text_field(std::string_view chars, HeaderField f, char* out) {
+    if (f.width <= 0) return;
+    const std::string_view line = header_text_line(chars, f.line);
+    for (size_t i = 0; i < static_cast<size_t>(f.width); ++i) {
+        const size_t at = static_cast<size_t>(f.column - 1) + i;
+        const char c = f.column >= 1 && at < line.size() ? line[at] : ' ';
+        out[i] = c == '\r' || c == '\n' ? ' ' : c;
+    }
+}
+
 // Kinds and captions --------------------------------------------------------------------
 
 std::optional<HeaderKind> header_kind_for_database(std::string_view database_id) {
@@ -300,32 +310,41 @@ void put_header_line(char* out, std::string_view line) {
 HeaderFileWriter::HeaderFileWriter(const fs::path& path)
     : path_(path), out_(create_header_file(path)) {}
 
-void HeaderFileWriter::put(const char* survey) {
+char* HeaderFileWriter::next_survey() {
     try {
-        out_.write(std::string_view(survey, kHeaderFileSurveyBytes));
+        char* survey = out_.append_space(kHeaderFileSurveyBytes);
+        ++count_;
+        return survey;
     } catch (const FormatError&) {
         throw FormatError("Cannot Write: " + path_.string());
     }
-    ++count_;
 }
 
 void HeaderFileWriter::write(const HEADER_RECORD_SET& header) {
-    char survey[kHeaderFileSurveyBytes];
+    char* survey = next_survey();
     for (int k = 0; k < kHeaderLines; ++k) {
         put_header_line(survey + k * kHeaderFileLineBytes, header.lines[static_cast<size_t>(k)]);
     }
-    put(survey);
 }
 
 void HeaderFileWriter::write_text(std::string_view chars) {
-    char survey[kHeaderFileSurveyBytes];
+    char* survey = next_survey();
+    if (chars.size() == static_cast<size_t>(kHeaderLines * kHeaderLineWidth)) {
+        // The inventory's case: whole lines, copied as they are.
+        for (int k = 0; k < kHeaderLines; ++k) {
+            char* line = survey + k * kHeaderFileLineBytes;
+            std::memcpy(line, chars.data() + k * kHeaderLineWidth, kHeaderLineWidth);
+            line[kHeaderLineWidth] = '\r';
+            line[kHeaderLineWidth + 1] = '\n';
+        }
+        return;
+    }
     for (int k = 0; k < kHeaderLines; ++k) {
         const size_t at = static_cast<size_t>(k) * kHeaderLineWidth;
         put_header_line(survey + k * kHeaderFileLineBytes, at < chars.size()
                                                                ? chars.substr(at, kHeaderLineWidth)
                                                                : std::string_view());
     }
-    put(survey);
 }
 
 void HeaderFileWriter::close() {

@@ -64,6 +64,8 @@ void set_field(HEADER_RECORD_SET& header, HeaderField f, std::string_view text);
 std::string_view header_text_line(std::string_view chars, int n);
 // Field f of a header held as its 1920 characters, as get_field reads it from the set.
 std::string get_text_field(std::string_view chars, HeaderField f);
+// The same field's f.width characters into out, without making a string.
+void copy_text_field(std::string_view chars, HeaderField f, char* out);
 
 // The header layouts of the four database kinds.
 enum class HeaderKind { Mgd77, Aro88, Hyd93, Wyk04 };
@@ -177,7 +179,8 @@ class HeaderFileWriter {
     int surveys_written() const { return count_; }
 
   private:
-    void put(const char* survey);
+    // The next survey's bytes in the file's block, to be filled at once.
+    char* next_survey();
     std::filesystem::path path_;
     OutputFile out_;
     int count_ = 0;

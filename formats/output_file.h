@@ -1,7 +1,8 @@
 // Sequential output files of the exchange formats and the search outputs, with every write
-// checked. A file opened with large blocks hands its bytes to the system 1 MiB at a time, so
-// that a writer of many short records makes one system call per block rather than one per
-// record.
+// checked. Bytes gather in a block of the file's own and go to the system a block at a time
+// (1 MiB for a file opened with large blocks), so that a writer of many short records makes
+// one system call per block rather than one per record. A writer of fixed records may make
+// its record in place in the block (append_space), saving a copy.
 //
 // A write that fails (disc full included, which often shows only when the buffer is
 // flushed or the file closed) throws FormatError naming the file and the reason. Writers
@@ -9,8 +10,8 @@
 // closes without reporting, for the paths that leave by an exception anyway.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -27,11 +28,13 @@ struct FileLength {
 class OutputFile {
   public:
     static constexpr size_t kBlockBytes = size_t{1} << 20;
+    // The block of a file opened without a size of its own.
+    static constexpr size_t kSmallBlockBytes = size_t{64} << 10;
 
     // Creates the file, or empties it when it exists. Throws FormatError ("Cannot Open:
     // <path> (<reason>)") when it cannot be created.
     explicit OutputFile(const std::filesystem::path& path);
-    // The same with a buffer of block_bytes (0: the system's own).
+    // The same with a block of block_bytes (0: kSmallBlockBytes).
     OutputFile(const std::filesystem::path& path, size_t block_bytes);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -40,7 +43,7 @@ class OutputFile {
     ~OutputFile();
 
     const std::filesystem::path& path() const { return path_; }
-    bool is_open() const { return file_ != nullptr; }
+    bool is_open() const { return fd_ >= 0; }
     // Bytes handed to the file so far.
     uint64_t bytes_written() const { return written_; }
     FileLength length() const { return {path_, written_}; }
@@ -50,6 +53,10 @@ class OutputFile {
     void write(std::string_view text);
     // text followed by carriage return and line feed.
     void write_line(std::string_view text);
+    // Room for the next n bytes of the file, in the block: the caller fills all n before
+    // any other call on the file. n must not exceed the block (std::length_error). Throws
+    // FormatError as write does.
+    char* append_space(size_t n);
     // Hands the buffered bytes to the system. Throws FormatError on failure.
     void flush();
     // Flushes and closes. Throws FormatError when either fails. Closing a closed file does
@@ -61,10 +68,18 @@ class OutputFile {
 
   private:
     [[noreturn]] void fail(std::string_view what, int error);
+    // Hands the block's bytes to the system; false with errno set when that fails (the
+    // failure is kept: every later flush fails the same way).
+    bool send_block();
+    // Hands n bytes to the system; false with errno set when that fails.
+    bool send(const char* bytes, size_t n);
 
     std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
-    std::unique_ptr<char[]> buffer_;  // the file's block, as long as the file is open
+    int fd_ = -1;
+    std::unique_ptr<char[]> block_;  // the file's block
+    size_t block_bytes_ = 0;
+    size_t used_ = 0;   // bytes in the block not yet handed to the system
+    int error_ = 0;     // the errno of a failed hand-over, 0 while none failed
     uint64_t written_ = 0;
 };
 

@@ -37,8 +37,12 @@ void put_real(std::string& line, MgnField field, double value) {
 }
 template <size_t N>
 void put_digits(std::string& line, MgnField field, const std::array<int, N>& flags) {
-    for (size_t i = 0; i < N && static_cast<int>(i) < field.width; ++i) {
-        put_field(line, field.column + static_cast<int>(i), 1, format_i(flags[i], 1));
+    if (field.column < 1 || field.width <= 0) return;
+    const size_t used = std::min(N, static_cast<size_t>(field.width));
+    const size_t end = static_cast<size_t>(field.column - 1) + used;
+    if (line.size() < end) line.resize(end, ' ');
+    for (size_t i = 0; i < used; ++i) {
+        write_i(line.data() + field.column - 1 + i, flags[i], 1);
     }
 }
 

@@ -48,7 +48,8 @@ float cdeg(int16_t value) {
 // that rejects most surveys early reads little of them.
 class Survey {
   public:
-    Survey(hyd::InventoryReader& inventory, int32_t at)
+    // platform_room: where platform() makes its text, kept from survey to survey.
+    Survey(hyd::InventoryReader& inventory, int32_t at, std::string& platform_room)
         : loc(at),
           links(inventory.read_links(at)),
           number(inventory.read_number(at)),
@@ -56,7 +57,8 @@ class Survey {
           add_date(inventory.read_add_date(at)),
           voldir(inventory.read_voldir(at)),
           codes(parameter_codes(inventory.read_parameter_codes(at), 12)),
-          inventory_(inventory) {}
+          inventory_(inventory),
+          platform_(platform_room) {}
 
     const int32_t loc;
     const hyd::EntryLinks links;
@@ -91,10 +93,13 @@ class Survey {
     }
     // zidorez: header line 2 columns 19-39 and three blanks.
     const std::string& platform() {
-        if (!platform_) {
-            platform_ = formats::get_text_field(header_text(), hf::hyd93::kPlatform) + "   ";
+        if (!platform_made_) {
+            const formats::HeaderField f = hf::hyd93::kPlatform;
+            platform_.assign(static_cast<size_t>(f.width) + 3, ' ');
+            formats::copy_text_field(header_text(), f, platform_.data());
+            platform_made_ = true;
         }
-        return *platform_;
+        return platform_;
     }
     // The scale of the survey line, and (zidorez) the smaller of two scales, 0 when one.
     std::pair<int32_t, int32_t> scales(bool wyk) {
@@ -116,7 +121,8 @@ class Survey {
     std::optional<hyd::BoxAndYears> box_;
     std::optional<hyd::ExtentAndShift> extent_;
     std::optional<hyd::NavSummary> nav_summary_;
-    std::optional<std::string> platform_;
+    std::string& platform_;
+    bool platform_made_ = false;
     std::optional<std::pair<int32_t, int32_t>> scales_;
 };
 
@@ -267,7 +273,7 @@ class HydWykSearch {
     }
 
     void visit(int32_t loc) {
-        Survey s(*inventory_, loc);
+        Survey s(*inventory_, loc, platform_room_);
         walk_.go_to(s.links.chain, "the chain", loc);
         char result = 'y';
         if (wyk_ && args_.debug) {
@@ -691,6 +697,7 @@ class HydWykSearch {
     // made anew for each.
     std::string group_;
     std::string group_name_;
+    std::string platform_room_;
     bool group_named_ = false;
     formats::MgnSurveyLine mgn_line_;
 

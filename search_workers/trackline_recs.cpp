@@ -61,6 +61,11 @@ struct AuxPoint {
 
 RecsSurvey read_recs_values(trk::InventoryReader& inventory, int32_t loc) {
     RecsSurvey s;
+    read_recs_values(inventory, loc, s);
+    return s;
+}
+
+void read_recs_values(trk::InventoryReader& inventory, int32_t loc, RecsSurvey& s) {
     s.loc = loc;
     const trk::EntryIds ids = inventory.read_ids(loc);
     s.vask = ids.vask;
@@ -75,7 +80,7 @@ RecsSurvey read_recs_values(trk::InventoryReader& inventory, int32_t loc) {
         s.mileages[k] = counts.mileages[k - 1];
     }
     s.record_mask = counts.record_mask;
-    return s;
+    s.header.reset();
 }
 
 NavPoints inventory_nav(trk::InventoryReader& inventory, int32_t loc) {
@@ -256,7 +261,9 @@ RecsOutcome RECS(const RecsSearch& search, RecsSurvey& s, const NavPoints& nav, 
     if (search.areas) {
         if (out.area_list != nullptr) out.area_list->add_location(s.loc);
     } else {
-        formats::MgnSurveyLine line;
+        formats::MgnSurveyLine own_line;
+        formats::MgnSurveyLine& line = out.line != nullptr ? *out.line : own_line;
+        // every trackline field is set below
         line.vask = s.vask;
         line.survey_id = s.survey_id;
         line.location = s.loc;

@@ -60,6 +60,9 @@ struct RecsSurvey {
 // institution and header. ARO88: zero counts and mileages in slots 2-6, a blank mask.
 // Throws formats::FormatError for a damaged entry.
 RecsSurvey read_recs_values(formats::trk::InventoryReader& inventory, int32_t loc);
+// The same into s, whose texts keep their room from survey to survey; s's header is
+// dropped and the codes, institution and header text are left as they were.
+void read_recs_values(formats::trk::InventoryReader& inventory, int32_t loc, RecsSurvey& s);
 
 // Gives the survey's next navigation point; false after the last one (at the end record).
 using NavPoints = std::function<bool(formats::trk::INV_NAV_RECORD&)>;
@@ -89,6 +92,9 @@ struct RecsOutputs {
     formats::MgnWriter* results = nullptr;         // the survey line
     formats::AreaListWriter* area_list = nullptr;  // an areas run's location line
     std::ostream* aux = nullptr;                   // the survey's auxiliary block
+    // The survey line, kept from hit to hit so that its texts are not made anew for each
+    // (none: a line of the hit's own).
+    formats::MgnSurveyLine* line = nullptr;
 };
 
 struct RecsOutcome {

@@ -207,6 +207,7 @@ class TracklineSearch {
         outputs_.results = mgn_.get();
         outputs_.area_list = areas_.list.get();
         outputs_.aux = aux_.is_open() ? &aux_ : nullptr;
+        outputs_.line = &mgn_line_;
 
         if (criteria_.flags.POLY == '+' && criteria_.flags.SUBS != '+' && !areas_run_) {
             area_list_ =
@@ -298,15 +299,18 @@ class TracklineSearch {
         mark_late_codes(s.codes, s.words.survey_date, today_, criteria_.type);
         if (tests(s) != 'y') return;
 
-        RecsSurvey values = read_recs_values(*inventory_, loc);
+        RecsSurvey& values = recs_values_;
+        read_recs_values(*inventory_, loc, values);
         values.codes = s.codes;
         values.institution = s.institution;
         values.header_text = s.header_text();
         // A failure of the navigation is a damaged inventory; any other is a write of the
-        // results file or the area list.
+        // results file or the area list. The navigation is walked only for polygons or the
+        // auxiliary file.
         bool nav_failed = false;
-        const NavPoints points =
-            [&, nav = inventory_nav(*inventory_, loc)](trk::INV_NAV_RECORD& point) {
+        NavPoints points;
+        if (criteria_.area.has_polygons() || outputs_.aux != nullptr) {
+            points = [&, nav = inventory_nav(*inventory_, loc)](trk::INV_NAV_RECORD& point) {
                 try {
                     return nav(point);
                 } catch (const formats::FormatError&) {
@@ -314,6 +318,7 @@ class TracklineSearch {
                     throw;
                 }
             };
+        }
         RecsOutcome r;
         try {
             r = RECS(recs_, values, points, criteria_.area, totals_, outputs_);
@@ -385,6 +390,10 @@ class TracklineSearch {
     DigColumn dig_;
     RecsSearch recs_;
     RecsOutputs outputs_;
+    // The hit's values and results line, kept from hit to hit so that their texts are not
+    // made anew for each.
+    RecsSurvey recs_values_;
+    formats::MgnSurveyLine mgn_line_;
     RecsTotals totals_;
 
     // Walk state.
