@@ -36,20 +36,41 @@ std::string right_justify(const std::string& body, int w) {
 
 }  // namespace
 
+namespace {
+
+// "00" to "99", two digits at a time.
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
 void write_i(char* out, int64_t value, int w, int m) {
     if (w <= 0) return;
     // Works for the most negative value too.
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    // The digits from the right; short loops rather than library calls, for the many
-    // narrow fields of fixed lines.
+    // The digits from the right, two at a time; short loops rather than library calls, for
+    // the many narrow fields of fixed lines.
     char digits[24];
     char* const digits_end = digits + sizeof digits;
     char* first = digits_end;
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= 100) {
+        const size_t pair = static_cast<size_t>(magnitude % 100) * 2;
+        magnitude /= 100;
+        first -= 2;
+        first[0] = kDigitPairs[pair];
+        first[1] = kDigitPairs[pair + 1];
+    }
+    if (magnitude >= 10) {
+        const size_t pair = static_cast<size_t>(magnitude) * 2;
+        first -= 2;
+        first[0] = kDigitPairs[pair];
+        first[1] = kDigitPairs[pair + 1];
+    } else {
+        *--first = static_cast<char>('0' + magnitude);
+    }
     const int n = static_cast<int>(digits_end - first);
     const bool none = m == 0 && value == 0;
     const int zeros = m > n ? m - n : 0;

@@ -290,7 +290,7 @@ namespace {
 
 OutputFile create_header_file(const fs::path& path) {
     try {
-        return OutputFile(path, OutputFile::kBlockBytes);
+        return OutputFile(path, OutputFile::kBlockBytes, OutputFile::Handover::kBehind);
     } catch (const FormatError&) {
         throw FormatError("Cannot Write: " + path.string());
     }

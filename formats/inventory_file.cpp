@@ -48,9 +48,14 @@ void RecordFile::read_header(size_t n, uint8_t* out) {
 
 void RecordFile::read_run(int32_t loc, size_t offset, size_t n, uint8_t* out,
                           std::string_view what) {
-    if (loc >= 1 &&
-        file_.try_read(static_cast<uint64_t>(loc - 1) * record_bytes_ + offset, n, out)) {
-        return;
+    if (loc >= 1) {
+        const uint64_t at = static_cast<uint64_t>(loc - 1) * record_bytes_ + offset;
+        // A loaded file's bytes are copied from memory at once.
+        if (const uint8_t* bytes = file_.view(at, n); bytes != nullptr) {
+            if (n > 0) std::memcpy(out, bytes, n);
+            return;
+        }
+        if (file_.try_read(at, n, out)) return;
     }
     std::string place = loc_text(loc) + ", " + std::string(what);
     if (loc < 1) throw FormatError(path().string() + ": " + place + ": not a record of the file");

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "formats/format_error.h"
@@ -15,10 +18,72 @@ namespace tamvok::formats {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Hands n bytes to the system; false with errno set when that fails.
+bool send_all(int fd, const char* bytes, size_t n) {
+    while (n > 0) {
+        const ssize_t sent = ::write(fd, bytes, n);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (sent == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes += sent;
+        n -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+}  // namespace
+
+// The thread writing behind: it writes the block it is given, one at a time, and keeps the
+// first failure.
+struct OutputFile::Behind {
+    explicit Behind(int descriptor) : fd(descriptor), thread([this] { run(); }) {}
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stop || bytes != nullptr; });
+            if (bytes == nullptr) return;  // stopped while idle
+            const char* const block = bytes;
+            const size_t n = count;
+            lock.unlock();
+            const bool sent = error == 0 && send_all(fd, block, n);
+            const int failure = sent || error != 0 ? 0 : (errno != 0 ? errno : EIO);
+            lock.lock();
+            if (failure != 0) error = failure;
+            bytes = nullptr;
+            changed.notify_all();
+        }
+    }
+
+    // Waits until the block given before is written; the first failure, 0 when none.
+    int wait_idle(std::unique_lock<std::mutex>& lock) {
+        changed.wait(lock, [this] { return bytes == nullptr; });
+        return error;
+    }
+
+    const int fd;
+    std::mutex mutex;
+    std::condition_variable changed;
+    const char* bytes = nullptr;  // the block to write, nullptr while idle
+    size_t count = 0;
+    bool stop = false;
+    int error = 0;
+    std::thread thread;  // last: it starts once the rest is made
+};
+
 OutputFile::OutputFile(const fs::path& path) : OutputFile(path, 0) {}
 
-OutputFile::OutputFile(const fs::path& path, size_t block_bytes)
-    : path_(path), block_bytes_(block_bytes > 0 ? block_bytes : kSmallBlockBytes) {
+OutputFile::OutputFile(const fs::path& path, size_t block_bytes, Handover handover)
+    : path_(path),
+      block_bytes_(block_bytes > 0 ? block_bytes : kSmallBlockBytes),
+      handover_(handover) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         throw FormatError("Cannot Open: " + path.string() + " (it is a folder)");
@@ -38,20 +103,23 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       block_(std::move(other.block_)),
       block_bytes_(other.block_bytes_),
+      handover_(other.handover_),
+      spare_(std::move(other.spare_)),
+      behind_(std::move(other.behind_)),
       used_(std::exchange(other.used_, 0)),
       error_(other.error_),
       written_(other.written_) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) {
-            send_block();
-            ::close(fd_);
-        }
+        close_quietly();
         path_ = std::move(other.path_);
         fd_ = std::exchange(other.fd_, -1);
         block_ = std::move(other.block_);
         block_bytes_ = other.block_bytes_;
+        handover_ = other.handover_;
+        spare_ = std::move(other.spare_);
+        behind_ = std::move(other.behind_);
         used_ = std::exchange(other.used_, 0);
         error_ = other.error_;
         written_ = other.written_;
@@ -60,32 +128,21 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 }
 
 OutputFile::~OutputFile() {
-    if (fd_ >= 0) {
-        send_block();
-        ::close(fd_);
-    }
+    close_quietly();
+}
+
+void OutputFile::close_quietly() {
+    if (fd_ < 0) return;
+    send_block();
+    stop_behind();
+    ::close(fd_);
+    fd_ = -1;
+    block_.reset();
 }
 
 void OutputFile::fail(std::string_view what, int error) {
     throw FormatError("Cannot Write: " + path_.string() + " (" + std::string(what) +
                       (error != 0 ? ": " + std::string(std::strerror(error)) : "") + ")");
-}
-
-bool OutputFile::send(const char* bytes, size_t n) {
-    while (n > 0) {
-        const ssize_t sent = ::write(fd_, bytes, n);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (sent == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += sent;
-        n -= static_cast<size_t>(sent);
-    }
-    return true;
 }
 
 bool OutputFile::send_block() {
@@ -94,10 +151,62 @@ bool OutputFile::send_block() {
         return false;
     }
     if (used_ == 0) return true;
+    if (handover_ == Handover::kBehind) {
+        if (!behind_) {
+            try {
+                spare_.reset(new char[block_bytes_]);
+                behind_ = std::make_unique<Behind>(fd_);
+            } catch (const std::exception&) {
+                // No thread (or no room for a second block): the writer hands its blocks
+                // over itself.
+                handover_ = Handover::kInline;
+                spare_.reset();
+                return send_block();
+            }
+        }
+        std::unique_lock<std::mutex> lock(behind_->mutex);
+        if (const int failure = behind_->wait_idle(lock); failure != 0) {
+            error_ = failure;
+            used_ = 0;
+            errno = error_;
+            return false;
+        }
+        // The thread writes the full block; the writer goes on in the other.
+        std::swap(block_, spare_);
+        behind_->bytes = spare_.get();
+        behind_->count = std::exchange(used_, 0);
+        behind_->changed.notify_all();
+        return true;
+    }
     const size_t n = std::exchange(used_, 0);
-    if (send(block_.get(), n)) return true;
+    if (send_all(fd_, block_.get(), n)) return true;
     error_ = errno != 0 ? errno : EIO;
     return false;
+}
+
+bool OutputFile::settle() {
+    if (error_ == 0 && behind_) {
+        std::unique_lock<std::mutex> lock(behind_->mutex);
+        error_ = behind_->wait_idle(lock);
+    }
+    errno = error_;
+    return error_ == 0;
+}
+
+bool OutputFile::stop_behind() {
+    const bool settled = settle();
+    if (behind_) {
+        {
+            std::lock_guard<std::mutex> lock(behind_->mutex);
+            behind_->stop = true;
+            behind_->changed.notify_all();
+        }
+        behind_->thread.join();
+        behind_.reset();
+        spare_.reset();
+    }
+    errno = error_;
+    return settled;
 }
 
 void OutputFile::write(const uint8_t* bytes, size_t n) {
@@ -110,7 +219,8 @@ void OutputFile::write(const uint8_t* bytes, size_t n) {
         if (!send_block()) fail("write failed", errno);
         if (n >= block_bytes_) {
             // Goes to the system as it is: a copy into the block would gain nothing.
-            if (!send(reinterpret_cast<const char*>(bytes), n)) {
+            if (!settle()) fail("write failed", errno);
+            if (!send_all(fd_, reinterpret_cast<const char*>(bytes), n)) {
                 error_ = errno != 0 ? errno : EIO;
                 fail("write failed", error_);
             }
@@ -151,13 +261,14 @@ char* OutputFile::append_space(size_t n) {
 
 void OutputFile::flush() {
     if (fd_ < 0) fail("the file is closed", 0);
-    if (!send_block()) fail("flush failed", errno);
+    if (!send_block() || !settle()) fail("flush failed", errno);
 }
 
 void OutputFile::close() {
     if (fd_ < 0) return;
     errno = 0;
-    const bool flushed = send_block();
+    const bool sent = send_block();
+    const bool flushed = stop_behind() && sent;
     const int flush_error = errno;
     errno = 0;
     const bool closed = ::close(fd_) == 0;
@@ -169,12 +280,7 @@ void OutputFile::close() {
 }
 
 void OutputFile::discard() {
-    if (fd_ >= 0) {
-        send_block();
-        ::close(fd_);
-        fd_ = -1;
-        block_.reset();
-    }
+    close_quietly();
     // Only a regular file is removed: an output named by the user may be a device.
     std::error_code ec;
     if (fs::is_regular_file(path_, ec)) fs::remove(path_, ec);

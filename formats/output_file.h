@@ -2,7 +2,10 @@
 // checked. Bytes gather in a block of the file's own and go to the system a block at a time
 // (1 MiB for a file opened with large blocks), so that a writer of many short records makes
 // one system call per block rather than one per record. A writer of fixed records may make
-// its record in place in the block (append_space), saving a copy.
+// its record in place in the block (append_space), saving a copy. A large file may be
+// written behind: a thread of the file's own hands each full block to the system while the
+// writer fills the next, so that a writer with work of its own between records waits for
+// the disc only at the close.
 //
 // A write that fails (disc full included, which often shows only when the buffer is
 // flushed or the file closed) throws FormatError naming the file and the reason. Writers
@@ -34,8 +37,13 @@ class OutputFile {
     // Creates the file, or empties it when it exists. Throws FormatError ("Cannot Open:
     // <path> (<reason>)") when it cannot be created.
     explicit OutputFile(const std::filesystem::path& path);
+    // How full blocks reach the system: from the writer's own thread, or written behind
+    // (the thread starts when the first block is full; a failure of a block written behind
+    // is reported by the next hand-over, flush or close).
+    enum class Handover { kInline, kBehind };
     // The same with a block of block_bytes (0: kSmallBlockBytes).
-    OutputFile(const std::filesystem::path& path, size_t block_bytes);
+    OutputFile(const std::filesystem::path& path, size_t block_bytes,
+               Handover handover = Handover::kInline);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     OutputFile(OutputFile&& other) noexcept;
@@ -68,16 +76,26 @@ class OutputFile {
 
   private:
     [[noreturn]] void fail(std::string_view what, int error);
-    // Hands the block's bytes to the system; false with errno set when that fails (the
-    // failure is kept: every later flush fails the same way).
+    // Hands the block's bytes to the system (or to the thread writing behind); false with
+    // errno set when that fails (the failure is kept: every later flush fails the same way).
     bool send_block();
-    // Hands n bytes to the system; false with errno set when that fails.
-    bool send(const char* bytes, size_t n);
+    // Waits until the thread writing behind, if any, has written what it was given; false
+    // with errno set when a block failed.
+    bool settle();
+    // settle(), then ends the thread writing behind.
+    bool stop_behind();
+    // Sends what is left, ends the thread and closes the descriptor, without reporting.
+    void close_quietly();
+
+    struct Behind;  // the thread writing behind and what it shares with the writer
 
     std::filesystem::path path_;
     int fd_ = -1;
     std::unique_ptr<char[]> block_;  // the file's block
     size_t block_bytes_ = 0;
+    Handover handover_ = Handover::kInline;
+    std::unique_ptr<char[]> spare_;  // written behind: the block the thread writes
+    std::unique_ptr<Behind> behind_;
     size_t used_ = 0;   // bytes in the block not yet handed to the system
     int error_ = 0;     // the errno of a failed hand-over, 0 while none failed
     uint64_t written_ = 0;

@@ -394,7 +394,7 @@ namespace {
 
 OutputFile create_results_file(const fs::path& path) {
     try {
-        return OutputFile(path, OutputFile::kBlockBytes);
+        return OutputFile(path, OutputFile::kBlockBytes, OutputFile::Handover::kBehind);
     } catch (const FormatError&) {
         throw FormatError("Cannot Write: " + path.string());
     }

@@ -346,6 +346,10 @@ std::string InventoryReader::read_institution(int32_t loc) {
     return file_.read_text(loc, Entry::kAtInstitution, 24, "institution");
 }
 
+std::string_view InventoryReader::view_institution(int32_t loc) {
+    return file_.view_text(loc, Entry::kAtInstitution, 24, "institution");
+}
+
 std::vector<int16_t> InventoryReader::read_squares(int32_t loc) {
     const bool aro = kind_ == Kind::Aro88;
     const size_t bytes = aro ? kAroSquareBytes : kTracklineSquareBytes;

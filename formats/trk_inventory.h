@@ -277,6 +277,9 @@ class InventoryReader {
     std::string read_record_mask(int32_t loc);
     // Record loc+7 as the search reads it (inside the square list of an ARO88 entry).
     std::string read_institution(int32_t loc);
+    // The same without a copy when the file is loaded; otherwise read into a buffer of the
+    // reader's own, valid until the next view.
+    std::string_view view_institution(int32_t loc);
     // The ten-degree squares (trackline: loc+8, ARO88: loc+5). Throws FormatError when the
     // count is negative or larger than the room of the list.
     std::vector<int16_t> read_squares(int32_t loc);

@@ -712,24 +712,20 @@ class HydWykSearch {
 // Digits collected up to a "/" or the end of the text: blanks, commas and other characters
 // are skipped, ":" throws away the digits so far.
 int32_t collect_scale(std::string_view text, size_t& at, bool& at_slash) {
-    std::string digits;
+    int64_t value = 0;
     at_slash = false;
     for (; at < text.size(); ++at) {
         const char c = text[at];
         if (c == ':') {
-            digits.clear();
+            value = 0;
         } else if (c == '/') {
             at_slash = true;
             ++at;
             break;
         } else if (c >= '0' && c <= '9') {
-            digits += c;
+            value = value * 10 + (c - '0');
+            if (value > kMaxScale) value = kMaxScale + 1;  // stays above the cut
         }
-    }
-    int64_t value = 0;
-    for (char d : digits) {
-        value = value * 10 + (d - '0');
-        if (value > kMaxScale) value = kMaxScale + 1;  // stays above the cut
     }
     return static_cast<int32_t>(std::min<int64_t>(value, kMaxScale));
 }

@@ -274,8 +274,12 @@ RecsOutcome RECS(const RecsSearch& search, RecsSurvey& s, const NavPoints& nav, 
         line.record_mask = s.record_mask;
         for (size_t k = 0; k < kSlots; ++k) line.parameters[k] = r.pp[k];
         line.source = s.institution;
-        line.platform = s.header ? formats::get_field(*s.header, mgd77::kPlatform)
-                                 : formats::get_text_field(s.header_text, mgd77::kPlatform);
+        if (s.header) {
+            line.platform = formats::get_field(*s.header, mgd77::kPlatform);
+        } else {
+            line.platform.assign(static_cast<size_t>(mgd77::kPlatform.width), ' ');
+            formats::copy_text_field(s.header_text, mgd77::kPlatform, line.platform.data());
+        }
         line.north_deg = lim.north_deg;
         line.south_deg = lim.south_deg;
         line.west_deg = lim.west_deg;

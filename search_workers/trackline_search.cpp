@@ -41,13 +41,15 @@ std::string number(int64_t value) {
 // and the squares when a test or the hit first asks for them.
 class Survey {
   public:
-    Survey(trk::InventoryReader& inventory, int32_t at, bool aro)
+    // institution_room: where the institution's text is kept, from survey to survey.
+    Survey(trk::InventoryReader& inventory, int32_t at, bool aro, std::string& institution_room)
         : loc(at),
           words(inventory.read_words(at)),
           ids(inventory.read_ids(at)),
           codes(parameter_codes(inventory.read_parameter_codes(at), kCodesRead)),
           voldir(inventory.read_voldir(at)),
-          institution(aro ? aro_institution(ids.vask) : inventory.read_institution(at)),
+          institution(aro ? institution_room.assign(aro_institution(ids.vask))
+                          : institution_room.assign(inventory.view_institution(at))),
           inventory_(inventory) {}
 
     const int32_t loc;
@@ -55,7 +57,7 @@ class Survey {
     const trk::EntryIds ids;
     ParameterCodes codes;  // late codes already replaced
     const std::string voldir;
-    const std::string institution;
+    const std::string& institution;
 
     // The header as a set of lines, for the word tests.
     formats::HEADER_RECORD_SET& header() {
@@ -294,7 +296,7 @@ class TracklineSearch {
     }
 
     void visit(int32_t loc) {
-        Survey s(*inventory_, loc, aro_);
+        Survey s(*inventory_, loc, aro_, institution_room_);
         walk_.go_to(s.words.chain, "the chain", loc);
         mark_late_codes(s.codes, s.words.survey_date, today_, criteria_.type);
         if (tests(s) != 'y') return;
@@ -393,6 +395,7 @@ class TracklineSearch {
     // The hit's values and results line, kept from hit to hit so that their texts are not
     // made anew for each.
     RecsSurvey recs_values_;
+    std::string institution_room_;
     formats::MgnSurveyLine mgn_line_;
     RecsTotals totals_;
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
 
 using namespace tamvok::formats;
 
@@ -23,6 +26,24 @@ TEST(FieldsWrite, TextAndIntegers) {
         {0, 3, 0, "   "},     {99999999, 8, 1, "99999999"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_i(c.value, c.w, c.m), c.out) << c.value;
+}
+
+// Every digit count and sign, against the C library's own conversion.
+TEST(FieldsWrite, IntegersAgreeWithPrintf) {
+    std::vector<int64_t> values = {INT64_MIN, INT64_MAX, 0};
+    for (int64_t p = 1; p <= INT64_MAX / 10; p *= 10) {
+        for (int64_t v : {p - 1, p, p + 1, 5 * p + 3}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    for (int64_t v : values) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%21lld", static_cast<long long>(v));
+        EXPECT_EQ(format_i(v, 21), expected) << v;
+        std::snprintf(expected, sizeof expected, "%21.15lld", static_cast<long long>(v));
+        EXPECT_EQ(format_i(v, 21, 15), expected) << v;
+    }
 }
 
 TEST(FieldsWrite, SignedAndZeroFilled) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "formats/binary.h"
@@ -90,4 +92,61 @@ TEST_F(OutputFileTest, DiscardDeletesTheFile) {
     out.write("partial");
     out.discard();
     EXPECT_FALSE(fs::exists(path));
+}
+
+// Files written behind and inline hold the same bytes, whatever mix of writes, lines,
+// places made in the block and writes larger than the block made them.
+TEST_F(OutputFileTest, WrittenBehindHoldsTheSameBytesAsWrittenInline) {
+    constexpr size_t kBlock = 4096;
+    std::string expected;
+    const auto fill = [&](OutputFile& out, bool note) {
+        for (int i = 0; i < 3000; ++i) {
+            const std::string text(static_cast<size_t>(i % 97), static_cast<char>('a' + i % 26));
+            out.write_line(text);
+            char* at = out.append_space(5);
+            std::memcpy(at, "12345", 5);
+            if (i % 500 == 0) out.write(std::string(kBlock + 7, 'Z'));
+            if (note) {
+                expected += text + "\r\n12345";
+                if (i % 500 == 0) expected += std::string(kBlock + 7, 'Z');
+            }
+        }
+    };
+    for (const auto handover : {OutputFile::Handover::kInline, OutputFile::Handover::kBehind}) {
+        const fs::path path = folder_ / "out.txt";
+        expected.clear();
+        OutputFile out(path, kBlock, handover);
+        fill(out, true);
+        EXPECT_EQ(out.bytes_written(), expected.size());
+        out.flush();
+        EXPECT_EQ(file_bytes(path), expected);
+        fill(out, true);
+        out.close();
+        EXPECT_EQ(file_bytes(path), expected);
+    }
+}
+
+TEST_F(OutputFileTest, AFullDiscIsReportedWhenWrittenBehind) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    for (const bool flush : {false, true}) {
+        OutputFile out("/dev/full", 4096, OutputFile::Handover::kBehind);
+        try {
+            for (int i = 0; i < 100; ++i) out.write(std::string(1000, 'x'));
+            if (flush) out.flush();
+            out.close();
+            ADD_FAILURE() << "the full disc went unnoticed";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();
+        }
+        // Once failed, the file keeps failing.
+        if (out.is_open()) {
+            EXPECT_THROW(out.flush(), FormatError);
+        }
+    }
+}
+
+TEST_F(OutputFileTest, APlaceLargerThanTheBlockIsRefused) {
+    OutputFile out(folder_ / "out.txt", 64);
+    EXPECT_THROW(out.append_space(65), std::length_error);
+    EXPECT_NE(out.append_space(64), nullptr);
 }
