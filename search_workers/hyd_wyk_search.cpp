@@ -30,6 +30,14 @@ namespace {
 
 constexpr int32_t kMaxScale = 10000000;
 
+// A header field of the header's characters into text, followed by blanks blanks; text
+// keeps its room from hit to hit.
+void field_text(std::string& text, std::string_view header, formats::HeaderField f,
+                size_t blanks) {
+    text.assign(static_cast<size_t>(f.width) + blanks, ' ');
+    formats::copy_text_field(header, f, text.data());
+}
+
 // A character of a survey line: a zero byte (or any control byte) becomes a blank.
 std::string one_char(char c) {
     return std::string(1, static_cast<unsigned char>(c) < ' ' ? ' ' : c);
@@ -575,12 +583,14 @@ class HydWykSearch {
             line.max_depth = nav.max_depth;
             line.datum_shift_1 = s.extent().datum_shift_lat;
             line.datum_shift_2 = s.extent().datum_shift_lon;
-            line.datum = formats::get_text_field(h, hf::hyd93::kRecordsDatumCode);
+            field_text(line.datum, h, hf::hyd93::kRecordsDatumCode, 0);
             line.data_kind = wyk_ ? one_char(line1[22]) : one_char(s.data_kind);
             line.platform = wyk_ ? name : s.platform();
-            line.vertical_datum =
-                wyk_ ? formats::get_text_field(h, hf::wyk04::kSoundingDatum)
-                     : formats::get_text_field(h, hf::hyd93::kVerticalDatum) + "    ";
+            if (wyk_) {
+                field_text(line.vertical_datum, h, hf::wyk04::kSoundingDatum, 0);
+            } else {
+                field_text(line.vertical_datum, h, hf::hyd93::kVerticalDatum, 4);
+            }
             line.scale = s.scales(wyk_).first;
             line.date_added = s.add_date;
             write_results(ti_, [&] { mgn_->write_survey(line); });
