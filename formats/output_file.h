@@ -96,8 +96,8 @@ class OutputFile {
     Handover handover_ = Handover::kInline;
     std::unique_ptr<char[]> spare_;  // written behind: the block the thread writes
     std::unique_ptr<Behind> behind_;
-    size_t used_ = 0;   // bytes in the block not yet handed to the system
-    int error_ = 0;     // the errno of a failed hand-over, 0 while none failed
+    size_t used_ = 0;  // bytes in the block not yet handed to the system
+    int error_ = 0;    // the errno of a failed hand-over, 0 while none failed
     uint64_t written_ = 0;
 };
 

@@ -32,8 +32,7 @@ constexpr int32_t kMaxScale = 10000000;
 
 // A header field of the header's characters into text, followed by blanks blanks; text
 // keeps its room from hit to hit.
-void field_text(std::string& text, std::string_view header, formats::HeaderField f,
-                size_t blanks) {
+void field_text(std::string& text, std::string_view header, formats::HeaderField f, size_t blanks) {
     text.assign(static_cast<size_t>(f.width) + blanks, ' ');
     formats::copy_text_field(header, f, text.data());
 }

@@ -150,3 +150,25 @@ TEST_F(OutputFileTest, APlaceLargerThanTheBlockIsRefused) {
     EXPECT_THROW(out.append_space(65), std::length_error);
     EXPECT_NE(out.append_space(64), nullptr);
 }
+
+// A file written behind keeps its thread and its bytes in order when it is moved.
+TEST_F(OutputFileTest, AFileWrittenBehindMayBeMoved) {
+    const fs::path path = folder_ / "out.txt";
+    const fs::path other = folder_ / "other.txt";
+    std::string expected;
+    OutputFile first(path, 1024, OutputFile::Handover::kBehind);
+    for (int i = 0; i < 100; ++i) {
+        const std::string text(50, static_cast<char>('a' + i % 26));
+        first.write(text);
+        expected += text;
+    }
+    OutputFile moved(std::move(first));
+    moved.write("end");
+    expected += "end";
+    OutputFile assigned(other, 1024, OutputFile::Handover::kBehind);
+    assigned.write(std::string(3000, 'o'));
+    assigned = std::move(moved);  // the other file is finished and closed first
+    assigned.close();
+    EXPECT_EQ(file_bytes(path), expected);
+    EXPECT_EQ(file_bytes(other), std::string(3000, 'o'));
+}
