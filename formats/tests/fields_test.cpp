@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace tamvok::formats;
@@ -38,11 +41,18 @@ TEST(FieldsWrite, IntegersAgreeWithPrintf) {
         }
     }
     for (int64_t v : values) {
-        char expected[32];
-        std::snprintf(expected, sizeof expected, "%21lld", static_cast<long long>(v));
-        EXPECT_EQ(format_i(v, 21), expected) << v;
-        std::snprintf(expected, sizeof expected, "%21.15lld", static_cast<long long>(v));
-        EXPECT_EQ(format_i(v, 21, 15), expected) << v;
+        char expected[128];
+        for (const int w : {1, 2, 3, 5, 8, 9, 16, 17, 21, 63, 64, 65, 70}) {
+            std::snprintf(expected, sizeof expected, "%*lld", w, static_cast<long long>(v));
+            EXPECT_EQ(format_i(v, w), std::strlen(expected) > static_cast<size_t>(w)
+                                          ? std::string(static_cast<size_t>(w), '*')
+                                          : std::string(expected))
+                << v << " in " << w;
+        }
+        for (const auto& [w, m] : {std::pair{21, 15}, std::pair{70, 66}, std::pair{70, 63}}) {
+            std::snprintf(expected, sizeof expected, "%*.*lld", w, m, static_cast<long long>(v));
+            EXPECT_EQ(format_i(v, w, m), expected) << v << " in " << w << "." << m;
+        }
     }
 }
 
