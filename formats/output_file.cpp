@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Hands n bytes to the system; false with errno set when that fails.
-bool send_all(int fd, const char* bytes, size_t n) {
+// Hands n bytes to the system, counting those it took in *taken when given; false with
+// errno set when that fails.
+bool send_all(int fd, const char* bytes, size_t n, uint64_t* taken = nullptr) {
     while (n > 0) {
         const ssize_t sent = ::write(fd, bytes, n);
         if (sent < 0) {
@@ -34,6 +35,7 @@ bool send_all(int fd, const char* bytes, size_t n) {
         }
         bytes += sent;
         n -= static_cast<size_t>(sent);
+        if (taken != nullptr) *taken += static_cast<uint64_t>(sent);
     }
     return true;
 }
@@ -108,7 +110,9 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       behind_(std::move(other.behind_)),
       used_(std::exchange(other.used_, 0)),
       error_(other.error_),
-      written_(other.written_) {}
+      written_(other.written_),
+      on_file_(other.on_file_),
+      in_flight_(std::exchange(other.in_flight_, 0)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
@@ -123,6 +127,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         used_ = std::exchange(other.used_, 0);
         error_ = other.error_;
         written_ = other.written_;
+        on_file_ = other.on_file_;
+        in_flight_ = std::exchange(other.in_flight_, 0);
     }
     return *this;
 }
@@ -171,15 +177,17 @@ bool OutputFile::send_block() {
             errno = error_;
             return false;
         }
+        on_file_ += std::exchange(in_flight_, 0);
         // The thread writes the full block; the writer goes on in the other.
         std::swap(block_, spare_);
         behind_->bytes = spare_.get();
         behind_->count = std::exchange(used_, 0);
+        in_flight_ = behind_->count;
         behind_->changed.notify_all();
         return true;
     }
     const size_t n = std::exchange(used_, 0);
-    if (send_all(fd_, block_.get(), n)) return true;
+    if (send_all(fd_, block_.get(), n, &on_file_)) return true;
     error_ = errno != 0 ? errno : EIO;
     return false;
 }
@@ -188,6 +196,7 @@ bool OutputFile::settle() {
     if (error_ == 0 && behind_) {
         std::unique_lock<std::mutex> lock(behind_->mutex);
         error_ = behind_->wait_idle(lock);
+        if (error_ == 0) on_file_ += std::exchange(in_flight_, 0);
     }
     errno = error_;
     return error_ == 0;
@@ -220,7 +229,7 @@ void OutputFile::write(const uint8_t* bytes, size_t n) {
         if (n >= block_bytes_) {
             // Goes to the system as it is: a copy into the block would gain nothing.
             if (!settle()) fail("write failed", errno);
-            if (!send_all(fd_, reinterpret_cast<const char*>(bytes), n)) {
+            if (!send_all(fd_, reinterpret_cast<const char*>(bytes), n, &on_file_)) {
                 error_ = errno != 0 ? errno : EIO;
                 fail("write failed", error_);
             }

@@ -5,7 +5,8 @@
 // its record in place in the block (append_space), saving a copy. A large file may be
 // written behind: a thread of the file's own hands each full block to the system while the
 // writer fills the next, so that a writer with work of its own between records waits for
-// the disc only at the close.
+// the disc only at the close. The file tells how many of its bytes the system has, so that
+// a caller can record what the file holds only once it holds it.
 //
 // A write that fails (disc full included, which often shows only when the buffer is
 // flushed or the file closed) throws FormatError naming the file and the reason. Writers
@@ -22,10 +23,12 @@
 
 namespace tamvok::formats {
 
-// An output file and the bytes handed to it so far.
+// An output file, the bytes handed to it so far, and how many of them the system has (the
+// rest wait in the file's block).
 struct FileLength {
     std::filesystem::path path;
     uint64_t bytes = 0;
+    uint64_t on_file = 0;
 };
 
 class OutputFile {
@@ -54,7 +57,10 @@ class OutputFile {
     bool is_open() const { return fd_ >= 0; }
     // Bytes handed to the file so far.
     uint64_t bytes_written() const { return written_; }
-    FileLength length() const { return {path_, written_}; }
+    // Of those, the bytes the system has taken (a block written behind counts once its
+    // thread has written it).
+    uint64_t bytes_on_file() const { return on_file_; }
+    FileLength length() const { return {path_, written_, on_file_}; }
 
     // Appends bytes. Throws FormatError when the write fails or the file is closed.
     void write(const uint8_t* bytes, size_t n);
@@ -99,6 +105,8 @@ class OutputFile {
     size_t used_ = 0;  // bytes in the block not yet handed to the system
     int error_ = 0;    // the errno of a failed hand-over, 0 while none failed
     uint64_t written_ = 0;
+    uint64_t on_file_ = 0;
+    size_t in_flight_ = 0;  // written behind: the bytes of the block the thread was given
 };
 
 // The lengths of a run's output files at a point the run may have to return to: the end of

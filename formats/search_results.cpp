@@ -1,8 +1,13 @@
 #include "formats/search_results.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "formats/binary.h"
@@ -456,7 +461,8 @@ void write_search_results(const fs::path& path, const MgnFile& file) {
 MgnDirectFile::MgnDirectFile(const fs::path& path, int line_width)
     : path_(path), width_(line_width) {
     if (line_width <= 0) throw std::invalid_argument("record width must be positive");
-    const std::vector<uint8_t> bytes = read_file_bytes(path);
+    bytes_ = read_file_bytes(path);
+    const std::vector<uint8_t>& bytes = bytes_;
     const size_t length = static_cast<size_t>(record_length());
     auto clean = [&](size_t from, size_t n) {
         for (size_t i = from; i < from + n; ++i) {
@@ -492,8 +498,12 @@ MgnDirectFile::MgnDirectFile(const fs::path& path, int line_width)
                               std::to_string(line_width) + " characters ended by CR LF");
         }
     }
-    io_.open(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!io_) throw FormatError("Cannot Open: " + path.string());
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) throw FormatError("Cannot Open: " + path.string());
+}
+
+MgnDirectFile::~MgnDirectFile() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void MgnDirectFile::check_record(int32_t record) const {
@@ -503,14 +513,11 @@ void MgnDirectFile::check_record(int32_t record) const {
     }
 }
 
-std::string MgnDirectFile::read(int32_t record) {
+std::string_view MgnDirectFile::view(int32_t record) const {
     check_record(record);
-    std::string line(static_cast<size_t>(width_), ' ');
-    io_.clear();
-    io_.seekg(static_cast<std::streamoff>(record - 1) * record_length());
-    io_.read(line.data(), width_);
-    if (!io_) throw FormatError(path_.string() + ": cannot read record " + std::to_string(record));
-    return line;
+    return {reinterpret_cast<const char*>(bytes_.data()) +
+                static_cast<size_t>(record - 1) * static_cast<size_t>(record_length()),
+            static_cast<size_t>(width_)};
 }
 
 void MgnDirectFile::rewrite(int32_t record, int column, std::string_view text) {
@@ -523,10 +530,10 @@ void MgnDirectFile::rewrite(int32_t record, int column, std::string_view text) {
     if (text.find_first_of("\r\n") != std::string_view::npos) {
         throw std::invalid_argument("a rewrite of the search results holds a line end");
     }
-    io_.clear();
-    io_.seekp(static_cast<std::streamoff>(record - 1) * record_length() + (column - 1));
-    io_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!io_) throw FormatError("Cannot Write: " + path_.string());
+    const size_t at = static_cast<size_t>(record - 1) * static_cast<size_t>(record_length()) +
+                      static_cast<size_t>(column - 1);
+    std::memcpy(bytes_.data() + at, text.data(), text.size());
+    if (pending_.empty() || pending_.back() != record) pending_.push_back(record);
 }
 
 void MgnDirectFile::rewrite(int32_t record, MgnField field, std::string_view text) {
@@ -538,8 +545,40 @@ void MgnDirectFile::rewrite_line(int32_t record, std::string_view line) {
 }
 
 void MgnDirectFile::flush() {
-    io_.flush();
-    if (!io_) throw FormatError("Cannot Write: " + path_.string());
+    if (pending_.empty()) return;
+    std::sort(pending_.begin(), pending_.end());
+    pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+    // Lines close together go in one write (the lines between them as they stand): far
+    // fewer system calls than a write per line, for a few bytes more.
+    constexpr size_t kJoinGapBytes = 64 * 1024;
+    const size_t length = static_cast<size_t>(record_length());
+    size_t k = 0;
+    while (k < pending_.size()) {
+        const size_t from = static_cast<size_t>(pending_[k] - 1) * length;
+        size_t to = from + length - 2;
+        size_t next = k + 1;
+        while (next < pending_.size() &&
+               static_cast<size_t>(pending_[next] - 1) * length <= to + kJoinGapBytes) {
+            to = static_cast<size_t>(pending_[next] - 1) * length + length - 2;
+            ++next;
+        }
+        size_t done = from;
+        while (done < to) {
+            const ssize_t put =
+                ::pwrite(fd_, bytes_.data() + done, to - done, static_cast<off_t>(done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                // What is not written stays pending.
+                pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(k));
+                const int error = put < 0 ? errno : ENOSPC;
+                throw FormatError("Cannot Write: " + path_.string() + " (" + std::strerror(error) +
+                                  ")");
+            }
+            done += static_cast<size_t>(put);
+        }
+        k = next;
+    }
+    pending_.clear();
 }
 
 void rewrite_mgn_count(MgnDirectFile& file, int32_t record, int32_t count) {

@@ -302,6 +302,11 @@ void write_search_results(const std::filesystem::path& path, const MgnFile& file
 // The file as fixed records of line width + 2 bytes (CR LF), numbered from 1, for the
 // in-place rewrites of the retrieval workers. Record 1 is the header line; the records up
 // to the end line are the file's fixed part; the limits line after it may be shorter.
+//
+// The file is read once, when it is opened, and its lines are then read from memory.
+// Rewrites are made in memory and written to the file by flush(): the lines rewritten
+// since the last flush, neighbouring lines together in one write. Nothing else may write
+// the file while it is open.
 class MgnDirectFile {
   public:
     // Opens the file for reading and writing and checks its layout: every line up to and
@@ -310,6 +315,9 @@ class MgnDirectFile {
     // file and the record that breaks it (ARO88 files with survey lines cannot be
     // addressed this way).
     MgnDirectFile(const std::filesystem::path& path, int line_width);
+    MgnDirectFile(const MgnDirectFile&) = delete;
+    MgnDirectFile& operator=(const MgnDirectFile&) = delete;
+    ~MgnDirectFile();
 
     int line_width() const { return width_; }
     int record_length() const { return width_ + 2; }
@@ -319,23 +327,28 @@ class MgnDirectFile {
     int32_t end_record() const { return fixed_; }
 
     // The line of a record of the fixed part, without its line end.
-    std::string read(int32_t record);
+    std::string read(int32_t record) const { return std::string(view(record)); }
+    // The same without a copy; valid while the file is open and the line is not rewritten.
+    std::string_view view(int32_t record) const;
     // Writes text over columns column .. column + text.size() - 1 of a record of the fixed
-    // part. Throws std::out_of_range for a record or columns outside it and
-    // std::invalid_argument for text holding a line end; FormatError when writing fails.
+    // part (in memory until flush). Throws std::out_of_range for a record or columns outside
+    // it and std::invalid_argument for text holding a line end.
     void rewrite(int32_t record, int column, std::string_view text);
     void rewrite(int32_t record, MgnField field, std::string_view text);
     // The whole line of a record (padded or cut to the width).
     void rewrite_line(int32_t record, std::string_view line);
-    // Writes what is pending to the file. Throws FormatError when writing fails.
+    // Writes the lines rewritten since the last flush to the file. Throws FormatError when
+    // writing fails (the lines stay pending).
     void flush();
 
   private:
     void check_record(int32_t record) const;
     std::filesystem::path path_;
-    std::fstream io_;
+    int fd_ = -1;
+    std::vector<uint8_t> bytes_;  // the whole file as it is to be
     int width_;
     int32_t fixed_ = 0;
+    std::vector<int32_t> pending_;  // records rewritten since the last flush
 };
 
 // The rewrites of the retrieval workers.

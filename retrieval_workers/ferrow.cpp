@@ -16,6 +16,7 @@
 #include "formats/search_results.h"
 #include "formats/xyz_output.h"
 #include "platform/paths.h"
+#include "retrieval_workers/survey_counts.h"
 #include "retrieval_workers/survey_order.h"
 #include "retrieval_workers/volume_location.h"
 #include "worker_common/startup_menus.h"
@@ -439,9 +440,9 @@ class FerrowRun {
     explicit FerrowRun(TamvokInterface& ti) : ti_(ti) {}
 
     void run();
-    // What an ERROR box runs before it writes the completion file: the search results are
-    // flushed, an unfinished survey's own output is removed and the single file is cut
-    // back to the surveys whose counts are written.
+    // What an ERROR box runs before it writes the completion file: an unfinished survey's
+    // own output is removed, the counts of the surveys whose records reached the single
+    // file are written and the file is cut back to them.
     void close_on_error();
 
   private:
@@ -469,6 +470,7 @@ class FerrowRun {
     void read_error(int32_t recno, const FormatError& error);
     [[noreturn]] void write_failure(const std::string& survey, const FormatError& error);
     void rewrite_survey_line(const SurveyListEntry& e, int32_t count, std::string_view datum);
+    std::vector<formats::FileLength> output_lengths() const;
     void finish();
     std::string closing_message() const;
 
@@ -503,8 +505,8 @@ class FerrowRun {
 
     bool single_style_ = false;  // one file for every survey
     std::unique_ptr<FerrowOutput> single_;
-    // The single file as it stood when the last survey count was written.
-    formats::OutputCheckpoint single_checkpoint_;
+    // The surveys' counts and datums, written once their records are in the output.
+    std::optional<SurveyCountLines> count_lines_;
     std::unique_ptr<FerrowOutput> current_;
     OutputNames names_;
     VolumeFileFinder finder_;
@@ -528,7 +530,15 @@ void FerrowRun::close_on_error() {
         } catch (const FormatError& e) {
             line(e.what());
         }
-        if (!single_checkpoint_.cut_back()) {
+    }
+    if (count_lines_) {
+        // The counts of the surveys whose records the files hold by now.
+        try {
+            count_lines_->write_ready(output_lengths());
+        } catch (const FormatError& e) {
+            line(e.what());
+        }
+        if (single_ && !count_lines_->checkpoint().cut_back()) {
             line("Unable to cut " + single_->path().string() + " back to the surveys completed");
         }
     }
@@ -539,6 +549,10 @@ void FerrowRun::close_on_error() {
             line(e.what());
         }
     }
+}
+
+std::vector<formats::FileLength> FerrowRun::output_lengths() const {
+    return single_ ? single_->lengths() : std::vector<formats::FileLength>{};
 }
 
 void FerrowRun::run() {
@@ -558,7 +572,6 @@ void FerrowRun::run() {
     if (single_style_) {
         single_ = open_output(platform::join(a.PathUser, a.FileUser), false,
                               single_mapinfo_datum_guess());
-        single_checkpoint_.record(single_->lengths());
     }
     list_ = DOWNLOAD_SUBS::SORTEM(ti_, state_, *results_);
     start_rewrites();
@@ -570,19 +583,20 @@ void FerrowRun::run() {
 void FerrowRun::start_rewrites() {
     // The requested datum in the header line, and every listed survey without the count and
     // datum of an earlier run: a run that stops half-way then leaves the lines of the
-    // surveys it did not reach as its output holds them, empty.
+    // surveys it did not reach as its output holds them, empty. The lines are changed in
+    // memory and written together.
     try {
         formats::rewrite_mgn_header_datum(*results_, state_.args.options.HDATUM);
-        for (size_t k = 0; k < list_.size(); ++k) {
-            const SurveyListEntry& e = list_.fetch(k);
+        const std::string blank(kDatumCodeWidth, ' ');
+        for (const SurveyListEntry& e : list_.entries) {
             formats::rewrite_mgn_count(*results_, e.line_record, 0);
-            formats::rewrite_mgn_output_datum(*results_, e.line_record,
-                                              std::string(kDatumCodeWidth, ' '));
+            formats::rewrite_mgn_output_datum(*results_, e.line_record, blank);
         }
         results_->flush();
     } catch (const FormatError& error) {
         ti_.fatal(error.what(), "SEARCH RESULTS FILE WRITE ERROR!");
     }
+    count_lines_.emplace(*results_, output_lengths());
 }
 
 void FerrowRun::start() {
@@ -791,15 +805,15 @@ std::unique_ptr<FerrowOutput> FerrowRun::open_output(const std::string& path, bo
 
 void FerrowRun::rewrite_survey_line(const SurveyListEntry& e, int32_t count,
                                     std::string_view datum) {
+    // The line waits until the survey's records are in the single file (a survey's own
+    // file is closed already).
+    count_lines_->add(e.line_record, count, std::string(datum), output_lengths());
     try {
-        formats::rewrite_mgn_count(*results_, e.line_record, count);
-        formats::rewrite_mgn_output_datum(*results_, e.line_record, datum);
-        results_->flush();
+        count_lines_->write_ready(output_lengths());
     } catch (const FormatError& error) {
         ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
                   "SEARCH RESULTS FILE WRITE ERROR!");
     }
-    if (single_) single_checkpoint_.record(single_->lengths());
 }
 
 void FerrowRun::skip(const SurveyListEntry& e, SkipReason reason) {
@@ -1141,13 +1155,16 @@ void FerrowRun::finish() {
         } catch (const FormatError& error) {
             write_failure(last_written_.empty() ? "(none)" : last_written_, error);
         }
-        single_.reset();
     }
+    // Every record is in the file now: the counts still waiting are written.
     try {
+        count_lines_->write_ready(output_lengths());
         results_->flush();
     } catch (const FormatError& error) {
         ti_.fatal(error.what(), "SEARCH RESULTS FILE WRITE ERROR!");
     }
+    single_.reset();
+    count_lines_.reset();
     results_.reset();
     ti_.finish(closing_message(), kFerrowCompleteTitle);
 }

@@ -20,6 +20,7 @@
 #include "formats/output_file.h"
 #include "formats/search_results.h"
 #include "platform/paths.h"
+#include "retrieval_workers/survey_counts.h"
 #include "retrieval_workers/volume_location.h"
 #include "worker_common/startup_menus.h"
 
@@ -281,7 +282,7 @@ class TisselmRun {
     void rewrite_count(const SurveyListEntry& s, int32_t count);
     fs::path rewrite_path(const SurveyListEntry& s, const std::string& name);
     void abandon_outputs();
-    void mark_single_output();
+    std::vector<formats::FileLength> output_lengths() const;
     void finish();
 
     TamvokInterface& ti_;
@@ -302,8 +303,8 @@ class TisselmRun {
     std::optional<TISSELM_SUBS::Uncompactor> uncompactor_;
     SURVEY_LIST list_;
     std::unique_ptr<RecordSink> single_;
-    // The single file as it stood when the last survey count was written.
-    formats::OutputCheckpoint single_checkpoint_;
+    // The surveys' counts, written once their records are in the output.
+    std::optional<SurveyCountLines> count_lines_;
     std::unique_ptr<RecordSink> current_;
     VolumeFileFinder finder_;
     int32_t delivered_ = 0;
@@ -536,18 +537,20 @@ fs::path TisselmRun::rewrite_path(const SurveyListEntry& s, const std::string& n
 void TisselmRun::rewrite_count(const SurveyListEntry& s, int32_t count) {
     // A dry run leaves the search results as they are.
     if (skip_output_) return;
+    // The count waits until the survey's records are in the single file (a survey's own
+    // file is closed already).
+    count_lines_->add(s.line_record, count, std::nullopt, output_lengths());
     try {
-        formats::rewrite_mgn_count(*results_, s.line_record, count);
+        count_lines_->write_ready(output_lengths());
     } catch (const std::exception& e) {
         window(e.what());
         ti_.fatal("Sorry, Unable to write file:" + results_path_,
                   "SEARCH RESULTS FILE WRITE ERROR !");
     }
-    mark_single_output();
 }
 
-void TisselmRun::mark_single_output() {
-    if (single_) single_checkpoint_.record(single_->lengths());
+std::vector<formats::FileLength> TisselmRun::output_lengths() const {
+    return single_ ? single_->lengths() : std::vector<formats::FileLength>{};
 }
 
 void TisselmRun::missing_survey(const SurveyListEntry& s, const std::string& shown_path,
@@ -593,9 +596,9 @@ void TisselmRun::write_failure(const RecordSink& sink, const FormatError& e,
 }
 
 void TisselmRun::abandon_outputs() {
-    // An unfinished survey output is removed (its count is not written); the single file
-    // keeps the surveys whose counts are written, and is cut back to where the unfinished
-    // survey began.
+    // An unfinished survey output is removed (its count is not written); the counts of the
+    // surveys whose records reached the single file are written, and the file is cut back
+    // to where the unfinished survey began.
     if (current_) current_->discard();
     current_.reset();
     if (single_) {
@@ -603,11 +606,18 @@ void TisselmRun::abandon_outputs() {
             single_->close();
         } catch (const FormatError&) {
         }
-        single_.reset();
-        if (!single_checkpoint_.cut_back()) {
+    }
+    if (count_lines_) {
+        try {
+            count_lines_->write_ready(output_lengths());
+        } catch (const std::exception& e) {
+            window(e.what());
+        }
+        if (single_ && !count_lines_->checkpoint().cut_back()) {
             window("Unable to cut the output file back to the surveys completed");
         }
     }
+    single_.reset();
     if (results_) {
         try {
             results_->flush();
@@ -754,22 +764,25 @@ void TisselmRun::finish() {
         message = output_.format_name + " data can be found in files [Cruise-Id]" +
                   output_.extension + " in subdirectory " + folder;
     }
-    try {
-        results_->flush();
-    } catch (const FormatError& e) {
-        window(e.what());
-        ti_.fatal("Sorry, Unable to write file:" + results_path_,
-                  "SEARCH RESULTS FILE WRITE ERROR !");
-    }
-    results_.reset();
     if (single_) {
         try {
             single_->close();
         } catch (const FormatError& e) {
             write_failure(*single_, e, nullptr);
         }
-        single_.reset();
     }
+    // Every record is in the file now: the counts still waiting are written.
+    try {
+        count_lines_->write_ready(output_lengths());
+        results_->flush();
+    } catch (const std::exception& e) {
+        window(e.what());
+        ti_.fatal("Sorry, Unable to write file:" + results_path_,
+                  "SEARCH RESULTS FILE WRITE ERROR !");
+    }
+    single_.reset();
+    count_lines_.reset();
+    results_.reset();
     ti_.finish(message_field(message) + surveys_not_found_text(not_found_) +
                    surveys_read_in_part_text(read_in_part_) + surveys_cut_short_text(cut_short_) +
                    surveys_bad_positions_text(bad_positions_) +
@@ -790,11 +803,23 @@ void TisselmRun::run() {
     if (style_ == FileStyleKind::kSingle && !skip_output_) {
         single_ = open_sink(platform::join(state_.args.PathUser, state_.args.FileUser),
                             C77Mask::all(), true);
-        mark_single_output();
     }
     // The counts of an earlier run go first: a run that stops half-way then leaves 0 for
-    // every survey it did not reach, as its output holds nothing of them.
-    for (size_t k = 0; k < list_.size(); ++k) rewrite_count(list_.fetch(k), 0);
+    // every survey it did not reach, as its output holds nothing of them. The lines are
+    // changed in memory and written together; a dry run leaves them as they are.
+    if (!skip_output_) {
+        try {
+            for (const SurveyListEntry& s : list_.entries) {
+                formats::rewrite_mgn_count(*results_, s.line_record, 0);
+            }
+            results_->flush();
+        } catch (const std::exception& e) {
+            window(e.what());
+            ti_.fatal("Sorry, Unable to write file:" + results_path_,
+                      "SEARCH RESULTS FILE WRITE ERROR !");
+        }
+    }
+    count_lines_.emplace(*results_, output_lengths());
     for (size_t k = 0; k < list_.size(); ++k) survey(k + 1, list_.fetch(k));
     finish();
 }

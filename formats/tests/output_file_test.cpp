@@ -172,3 +172,37 @@ TEST_F(OutputFileTest, AFileWrittenBehindMayBeMoved) {
     EXPECT_EQ(file_bytes(path), expected);
     EXPECT_EQ(file_bytes(other), std::string(3000, 'o'));
 }
+
+// The file tells how many of its bytes the system has: none while they wait in the block,
+// all of them once the block is handed over, after a flush and after close; a file written
+// behind counts a block once its thread has written it.
+TEST_F(OutputFileTest, TellsWhichBytesAreInTheFile) {
+    for (const OutputFile::Handover handover :
+         {OutputFile::Handover::kInline, OutputFile::Handover::kBehind}) {
+        const bool behind = handover == OutputFile::Handover::kBehind;
+        SCOPED_TRACE(behind ? "written behind" : "written inline");
+        const fs::path path = folder_ / "out.txt";
+        OutputFile out(path, 8, handover);
+        out.write("abcde");
+        EXPECT_EQ(out.bytes_written(), 5u);
+        EXPECT_EQ(out.bytes_on_file(), 0u);
+        EXPECT_EQ(file_bytes(path), "");
+        out.write("fghij");  // the block would overflow: the first five go out
+        EXPECT_LE(out.bytes_on_file(), 5u);
+        if (!behind) {
+            EXPECT_EQ(file_bytes(path), "abcde");
+        }
+        out.write("0123456789");  // longer than a block: written at once, after what waits
+        EXPECT_EQ(out.bytes_on_file(), 20u);
+        EXPECT_EQ(file_bytes(path), "abcdefghij0123456789");
+        out.write("z");
+        out.flush();
+        EXPECT_EQ(out.bytes_on_file(), 21u);
+        out.write("!");
+        out.close();
+        const FileLength length = out.length();
+        EXPECT_EQ(length.bytes, 22u);
+        EXPECT_EQ(length.on_file, 22u);
+        EXPECT_EQ(file_bytes(path), "abcdefghij0123456789z!");
+    }
+}

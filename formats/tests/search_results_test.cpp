@@ -354,6 +354,8 @@ TEST(SearchResults, DirectAccessRewritesInPlace) {
     rewrite_mgn_output_datum(direct, 11, "");
     rewrite_mgn_count(direct, 12, 77);
     rewrite_mgn_output_datum(direct, 12, "ZUV31");
+    EXPECT_EQ(file_bytes(file), before);  // the rewrites wait for flush
+    EXPECT_EQ(cols(direct.read(12), 25, 31), "     77");
     direct.flush();
 
     const std::string after = file_bytes(file);

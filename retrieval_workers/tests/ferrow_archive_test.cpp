@@ -591,6 +591,62 @@ TEST_F(FerrowArchive, WykForms) {
     for (const Case& c : table) check_case(c);
 }
 
+// A count in the search results never says more than the output holds, however the run
+// stops: killed when its output reaches a size limit (as a crash would), or refused the
+// write there (as on a full disc: the run ends with ERROR and cuts its file back). Every
+// survey with a count has exactly that many records in the one output file; with the
+// failed write, every survey has as many records in the file as its count says.
+TEST_F(FerrowArchive, CountsNeverSayMoreThanTheOutputHolds) {
+    if (!have_tool("prlimit --version")) GTEST_SKIP() << "no prlimit (util-linux) here";
+    const std::vector<ManifestSurvey> m = read_manifest("hydzuv");
+    const SearchSetup setup = search("LIMIT", "hydzuv", m, std::nullopt);
+    const FerrowOptions o = options("Single", "dfA93");
+    write_search(work_, setup, m);
+    ASSERT_EQ(run(setup, o).status, 0);
+    const uint64_t whole = fs::file_size(out_ + o.file);
+    const uint64_t results = fs::file_size(work_ + setup.key + ".mgn");
+    ASSERT_GT(whole / 2, results) << "the output must be larger than the search results";
+
+    for (const AtFileLimit at : {AtFileLimit::kKilled, AtFileLimit::kFails}) {
+        for (const uint64_t limit : {whole / 3, whole / 2, whole - 100}) {
+            const bool killed = at == AtFileLimit::kKilled;
+            SCOPED_TRACE((killed ? "killed at " : "write refused at ") + std::to_string(limit));
+            write_search(work_, setup, m);
+            fs::remove(out_ + o.file);
+            const RunResult r = run_program_with_file_limit(
+                kFerrow, ferrow_args(setup.database, setup.key, soft_, work_, out_, o), cwd_,
+                {{"TAMVOK_INI", ini_}, {"TAMVOK_TODAY", "20261217"}, {"TAMVOK_VOLUME_ROOTS", ""}},
+                limit, at);
+            EXPECT_EQ(r.status, killed ? -1 : 1) << r.output;
+
+            // The records in the file, per survey (whole lines only).
+            std::map<std::string, int32_t> held;
+            const std::string bytes = file_bytes(out_ + o.file);
+            EXPECT_LE(bytes.size(), limit);
+            for (size_t at_line = 0;;) {
+                const size_t end = bytes.find("\r\n", at_line);
+                if (end == std::string::npos) break;
+                ++held[bytes.substr(at_line, 8)];
+                at_line = end + 2;
+            }
+            int32_t counted = 0;
+            for (const formats::MgnSurveyLine& line :
+                 formats::read_search_results(work_ + setup.key + ".mgn").surveys) {
+                if (line.voldir == "9999") continue;  // on no volume: not fetched
+                const std::string id = padded(line.survey_id, 8);
+                counted += line.count;
+                if (line.count > 0 || !killed) {
+                    EXPECT_EQ(held[id], line.count) << id;
+                }
+            }
+            if (!killed) {
+                EXPECT_EQ(file_bytes(work_ + setup.key + "/DOWNLOAD.FIN").substr(0, 6), "ERROR ");
+                EXPECT_GT(counted, 0) << "the surveys written before the limit keep their counts";
+            }
+        }
+    }
+}
+
 // Datum shifts ---------------------------------------------------------------------------
 
 class FerrowArchiveShift : public FerrowArchive {

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/tests/test_programs.h"
 #include "tools/sample_archive.h"
@@ -78,6 +81,26 @@ inline std::string completion_line(const std::string& status, const std::string&
     std::string word = status;
     word.resize(6, ' ');
     return word + message + "\r\n";
+}
+
+// What a run does when a file it writes reaches the size limit of a limited run.
+enum class AtFileLimit {
+    kKilled,  // the system stops the program at once (as a crash would)
+    kFails,   // the write fails (as on a full disc) and the program carries on
+};
+
+// Runs program as run_program does, with no file it writes allowed past limit_bytes.
+inline RunResult run_program_with_file_limit(const std::string& program,
+                                             const std::vector<std::string>& args,
+                                             const fs::path& cwd,
+                                             const std::map<std::string, std::string>& env,
+                                             uint64_t limit_bytes, AtFileLimit at_limit) {
+    const std::string script =
+        std::string(at_limit == AtFileLimit::kFails ? "trap '' XFSZ; " : "") +
+        "exec prlimit --fsize=" + std::to_string(limit_bytes) + " -- \"$@\"";
+    std::vector<std::string> shell_args = {"-c", script, "sh", program};
+    shell_args.insert(shell_args.end(), args.begin(), args.end());
+    return run_program("/bin/sh", shell_args, cwd, env);
 }
 
 }  // namespace tamvok::retrieval::testing

@@ -837,6 +837,64 @@ TEST_F(TisselmArchive, Mgd77ReadByGmt) {
 // Two runs of the same search and options give the same files (nothing depends on the
 // folder the worker runs in or on earlier runs), and the volumes are located through the
 // initialisation file, which stays as it was.
+// A count in the search results never says more than the output holds, however the run
+// stops: killed when its output reaches a size limit (as a crash would), or refused the
+// write there (as on a full disc: the run ends with ERROR and cuts its file back).
+TEST_F(TisselmArchive, CountsNeverSayMoreThanTheOutputHolds) {
+    if (!have_tool("prlimit --version")) GTEST_SKIP() << "no prlimit (util-linux) here";
+    const Search all = make_search("LIMIT", std::nullopt);
+    Options o;
+    o.file = "all.a77";
+    ASSERT_EQ(run(all, o).status, 0);
+    const uint64_t whole = fs::file_size(out_ + o.file);
+    const std::string soft = archive().root + "software/";
+    ASSERT_GT(whole / 2, fs::file_size(work_ + all.key + ".mgn"));
+
+    for (const AtFileLimit at : {AtFileLimit::kKilled, AtFileLimit::kFails}) {
+        for (const uint64_t limit : {whole / 3, whole / 2, whole - 100}) {
+            const bool killed = at == AtFileLimit::kKilled;
+            SCOPED_TRACE((killed ? "killed at " : "write refused at ") + std::to_string(limit));
+            write_search(all, work_);
+            fs::remove(out_ + o.file);
+            const RunResult r = run_program_with_file_limit(
+                kTisselm,
+                {"trkrux", all.key, soft, work_, out_, o.file, o.carter, o.style, o.type, o.fields,
+                 "ZUV00", o.params, o.sign, o.units},
+                cwd_,
+                {{"TAMVOK_INI", soft + "tamvok_.ini"},
+                 {"TAMVOK_TODAY", "20261217"},
+                 {"TAMVOK_VOLUME_ROOTS", dir_.folder() + "no-such-root"}},
+                limit, at);
+            EXPECT_EQ(r.status, killed ? -1 : 1) << r.output;
+
+            // The records in the file, per survey (whole lines only; the id in columns 2-9).
+            std::map<std::string, int32_t> held;
+            const std::string bytes = file_bytes(out_ + o.file);
+            EXPECT_LE(bytes.size(), limit);
+            for (size_t at_line = 0;;) {
+                const size_t end = bytes.find("\r\n", at_line);
+                if (end == std::string::npos) break;
+                ++held[bytes.substr(at_line + 1, 8)];
+                at_line = end + 2;
+            }
+            int32_t counted = 0;
+            for (const formats::MgnSurveyLine& line :
+                 formats::read_search_results(work_ + all.key + ".mgn").surveys) {
+                if (line.voldir == "9999") continue;  // on no volume: not fetched
+                const std::string id = padded(line.survey_id, 8);
+                counted += line.count;
+                if (line.count > 0 || !killed) {
+                    EXPECT_EQ(held[id], line.count) << id;
+                }
+            }
+            if (!killed) {
+                EXPECT_EQ(file_bytes(work_ + all.key + "/DOWNLOAD.FIN").substr(0, 6), "ERROR ");
+                EXPECT_GT(counted, 0) << "the surveys written before the limit keep their counts";
+            }
+        }
+    }
+}
+
 TEST_F(TisselmArchive, RunsAreRepeatable) {
     const Search poly = make_search("AGAIN", "trkrux01");
     Options o{"CARTER", "Single", "dfA77", "again.a77"};
