@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -16,17 +17,37 @@ namespace tamvok::formats {
 
 namespace fs = std::filesystem;
 
-BinaryFile::BinaryFile(const fs::path& path) : path_(path), in_(path, std::ios::binary) {
-    std::error_code ec;
-    if (!in_ || fs::is_directory(path, ec)) throw FormatError("Cannot Open: " + path.string());
-    size_ = fs::file_size(path, ec);
-    if (ec) throw FormatError("Cannot Open: " + path.string());
+BinaryFile::BinaryFile(const fs::path& path) : path_(path) {
+    adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
+BinaryFile::BinaryFile(int fd, const fs::path& path) : path_(path) {
+    adopt(fd);
+}
+
+void BinaryFile::adopt(int fd) {
+    // One descriptor for the whole life of the object: its size and identity from one
+    // fstat, its bytes read at their offsets.
+    struct stat st {};
+    if (fd < 0) throw FormatError("Cannot Open: " + path_.string());
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw FormatError("Cannot Open: " + path_.string());
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(st.st_size);
+    device_ = static_cast<uint64_t>(st.st_dev);
+    inode_ = static_cast<uint64_t>(st.st_ino);
+    regular_ = S_ISREG(st.st_mode);
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
     : path_(std::move(other.path_)),
-      in_(std::move(other.in_)),
+      fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
+      device_(other.device_),
+      inode_(other.inode_),
+      regular_(other.regular_),
       memory_(std::exchange(other.memory_, nullptr)),
       mapped_(std::exchange(other.mapped_, nullptr)),
       copy_(std::move(other.copy_)),  // its bytes stay where memory_ points
@@ -35,9 +56,13 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
 BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (mapped_ != nullptr) ::munmap(mapped_, static_cast<size_t>(size_));
+        if (fd_ >= 0) ::close(fd_);
         path_ = std::move(other.path_);
-        in_ = std::move(other.in_);
+        fd_ = std::exchange(other.fd_, -1);
         size_ = other.size_;
+        device_ = other.device_;
+        inode_ = other.inode_;
+        regular_ = other.regular_;
         memory_ = std::exchange(other.memory_, nullptr);
         mapped_ = std::exchange(other.mapped_, nullptr);
         copy_ = std::move(other.copy_);
@@ -48,6 +73,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
 
 BinaryFile::~BinaryFile() {
     if (mapped_ != nullptr) ::munmap(mapped_, static_cast<size_t>(size_));
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool BinaryFile::try_read(uint64_t offset, size_t n, uint8_t* out) {
@@ -56,10 +82,14 @@ bool BinaryFile::try_read(uint64_t offset, size_t n, uint8_t* out) {
         if (n > 0) std::memcpy(out, memory_ + offset, n);
         return true;
     }
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
-    in_.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-    return in_ && static_cast<size_t>(in_.gcount()) == n;
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
 }
 
 void BinaryFile::read(uint64_t offset, size_t n, uint8_t* out, std::string_view what) {
@@ -86,22 +116,17 @@ void BinaryFile::load() {
     if (loaded_) return;
     // A mapping costs no copy and no memory of the process's own: the pages are the page
     // cache's, dropped by the kernel when memory is short.
-    if (size_ > 0 && size_ <= std::numeric_limits<size_t>::max()) {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) == size_) {
-                // Pages of a file that memory holds easily are mapped at once, which costs
-                // far less than a fault per page as the reader goes.
-                const int populate = size_ <= (uint64_t{1} << 30) ? MAP_POPULATE : 0;
-                void* p = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ,
-                                 MAP_PRIVATE | populate, fd, 0);
-                if (p != MAP_FAILED) {
-                    mapped_ = p;
-                    memory_ = static_cast<const uint8_t*>(p);
-                }
-            }
-            ::close(fd);
+    struct stat st {};
+    if (size_ > 0 && size_ <= std::numeric_limits<size_t>::max() && ::fstat(fd_, &st) == 0 &&
+        static_cast<uint64_t>(st.st_size) == size_) {
+        // Pages of a file that memory holds easily are mapped at once, which costs far less
+        // than a fault per page as the reader goes.
+        const int populate = size_ <= (uint64_t{1} << 30) ? MAP_POPULATE : 0;
+        void* p =
+            ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_PRIVATE | populate, fd_, 0);
+        if (p != MAP_FAILED) {
+            mapped_ = p;
+            memory_ = static_cast<const uint8_t*>(p);
         }
     }
     if (mapped_ == nullptr) {

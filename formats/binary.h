@@ -104,6 +104,9 @@ class BinaryFile {
   public:
     // Throws FormatError ("Cannot Open: <path>") when the file cannot be opened.
     explicit BinaryFile(const std::filesystem::path& path);
+    // The file open on descriptor fd (which the object owns from now on, and closes),
+    // known as path. Throws FormatError ("Cannot Open: <path>") when it is not a file.
+    BinaryFile(int fd, const std::filesystem::path& path);
 
     const std::filesystem::path& path() const { return path_; }
     uint64_t size() const { return size_; }
@@ -136,11 +139,20 @@ class BinaryFile {
     const uint8_t* view(uint64_t offset, uint64_t n) const {
         return loaded_ && contains(offset, n) ? memory_ + offset : nullptr;
     }
+    // The file's device and inode (which file it is, whatever its name).
+    uint64_t device() const { return device_; }
+    uint64_t inode() const { return inode_; }
+    // A regular file (not a device, a pipe or a socket).
+    bool regular() const { return regular_; }
 
   private:
+    void adopt(int fd);
     std::filesystem::path path_;
-    std::ifstream in_;
+    int fd_ = -1;
     uint64_t size_ = 0;
+    uint64_t device_ = 0;
+    uint64_t inode_ = 0;
+    bool regular_ = false;
     const uint8_t* memory_ = nullptr;  // the loaded file: mapped_, or copy_'s bytes
     void* mapped_ = nullptr;
     std::vector<uint8_t> copy_;

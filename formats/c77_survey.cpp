@@ -1,6 +1,7 @@
 #include "formats/c77_survey.h"
 
 #include <cstring>
+#include <utility>
 
 #include "formats/fields.h"
 #include "formats/format_error.h"
@@ -202,6 +203,9 @@ std::optional<fs::path> find_c77_survey_file(const fs::path& volume_folder,
 
 C77SurveyReader::C77SurveyReader(const fs::path& path, const C77Mask& mask, bool swapped)
     : file_(path, mask.record_length()), mask_(mask), swapped_(swapped) {}
+
+C77SurveyReader::C77SurveyReader(BinaryFile file, const C77Mask& mask, bool swapped)
+    : file_(std::move(file), mask.record_length()), mask_(mask), swapped_(swapped) {}
 
 bool C77SurveyReader::read_raw(int32_t recno,
                                std::array<uint8_t, C77_RECORD::kBufferWidth>& buffer) {

@@ -179,9 +179,12 @@ class C77SurveyReader {
   public:
     // Throws FormatError ("Cannot Open: <path>") when the file cannot be opened.
     C77SurveyReader(const std::filesystem::path& path, const C77Mask& mask, bool swapped = false);
+    // The same over a file already open.
+    C77SurveyReader(BinaryFile file, const C77Mask& mask, bool swapped = false);
 
     const C77Mask& mask() const { return mask_; }
     const std::filesystem::path& path() const { return file_.path(); }
+    const BinaryFile& file() const { return file_.file(); }
     size_t record_length() const { return file_.width(); }
     // Number of whole records.
     int32_t record_count() const { return file_.record_count(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "formats/format_error.h"
 
@@ -17,9 +18,19 @@ constexpr size_t kChunkBytes = 64 * 1024;
 
 FixedRecordFile::FixedRecordFile(const std::filesystem::path& path, size_t width)
     : file_(path), width_(width == 0 ? 1 : width) {
+    count_records();
+}
+
+FixedRecordFile::FixedRecordFile(BinaryFile file, size_t width)
+    : file_(std::move(file)), width_(width == 0 ? 1 : width) {
+    count_records();
+}
+
+void FixedRecordFile::count_records() {
     const uint64_t whole = file_.size() / width_;
     if (whole > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-        throw FormatError(path.string() + ": more records than a record number can reach (" +
+        throw FormatError(file_.path().string() +
+                          ": more records than a record number can reach (" +
                           std::to_string(whole) + ")");
     }
     count_ = static_cast<int32_t>(whole);

@@ -29,8 +29,11 @@ class FixedRecordFile {
     // Throws FormatError ("Cannot Open: <path>") when the file cannot be opened, and when
     // it holds more records than an int32 record number can reach.
     FixedRecordFile(const std::filesystem::path& path, size_t width);
+    // The same over a file already open. Throws FormatError as above.
+    FixedRecordFile(BinaryFile file, size_t width);
 
     const std::filesystem::path& path() const { return file_.path(); }
+    const BinaryFile& file() const { return file_; }
     size_t width() const { return width_; }
     uint64_t size() const { return file_.size(); }
     // Number of whole records.
@@ -46,6 +49,7 @@ class FixedRecordFile {
     void require_whole_records() const;
 
   private:
+    void count_records();
     BinaryFile file_;
     size_t width_;
     int32_t count_ = 0;

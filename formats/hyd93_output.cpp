@@ -167,15 +167,17 @@ B93_RECORD b93_record_from_trackline(const MGD77_VALUES& values) {
     return record;
 }
 
-Hyd93AsciiWriter::Hyd93AsciiWriter(const fs::path& path, Hyd93Style style, std::string_view fields)
-    : file_(path), style_(style), mask_(Hyd93Mask::from_fields(fields)) {}
+Hyd93AsciiWriter::Hyd93AsciiWriter(const fs::path& path, Hyd93Style style, std::string_view fields,
+                                   size_t block_bytes)
+    : file_(path, block_bytes), style_(style), mask_(Hyd93Mask::from_fields(fields)) {}
 
 void Hyd93AsciiWriter::write(const R& record) {
     file_.write_line(format_hyd93_line(record, style_, mask_));
     ++count_;
 }
 
-Hyd93BinaryWriter::Hyd93BinaryWriter(const fs::path& path) : file_(path) {}
+Hyd93BinaryWriter::Hyd93BinaryWriter(const fs::path& path, size_t block_bytes)
+    : file_(path, block_bytes) {}
 
 void Hyd93BinaryWriter::write(const B93_RECORD& record) {
     uint8_t bytes[B93_RECORD::kWidth];

@@ -97,7 +97,9 @@ B93_RECORD b93_record_from_trackline(const MGD77_VALUES& values);
 class Hyd93AsciiWriter {
   public:
     // Creates the file (or empties it). Throws FormatError when it cannot be created.
-    Hyd93AsciiWriter(const std::filesystem::path& path, Hyd93Style style, std::string_view fields);
+    // block_bytes: the output file's block (0: OutputFile's own choice).
+    Hyd93AsciiWriter(const std::filesystem::path& path, Hyd93Style style, std::string_view fields,
+                     size_t block_bytes = 0);
 
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.
@@ -122,7 +124,8 @@ class Hyd93AsciiWriter {
 // Writes binary HYD93 records (14 bytes each, no header).
 class Hyd93BinaryWriter {
   public:
-    explicit Hyd93BinaryWriter(const std::filesystem::path& path);
+    // block_bytes: the output file's block (0: OutputFile's own choice).
+    explicit Hyd93BinaryWriter(const std::filesystem::path& path, size_t block_bytes = 0);
 
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.

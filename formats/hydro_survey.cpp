@@ -1,5 +1,7 @@
 #include "formats/hydro_survey.h"
 
+#include <utility>
+
 #include "formats/fields.h"
 #include "formats/format_error.h"
 #include "formats/volume_marker.h"
@@ -107,6 +109,9 @@ std::optional<fs::path> find_hydro_survey_file(const fs::path& volume_folder,
 
 HydroSurveyReader::HydroSurveyReader(const fs::path& path, HydroFileKind kind, bool swapped)
     : file_(path, hydro_record_width(kind)), kind_(kind), swapped_(swapped) {}
+
+HydroSurveyReader::HydroSurveyReader(BinaryFile file, HydroFileKind kind, bool swapped)
+    : file_(std::move(file), hydro_record_width(kind)), kind_(kind), swapped_(swapped) {}
 
 std::optional<B93_RECORD> HydroSurveyReader::read(int32_t recno) {
     const uint8_t* bytes = file_.record(recno);

@@ -112,9 +112,12 @@ class HydroSurveyReader {
   public:
     // Throws FormatError ("Cannot Open: <path>") when the file cannot be opened.
     HydroSurveyReader(const std::filesystem::path& path, HydroFileKind kind, bool swapped = false);
+    // The same over a file already open.
+    HydroSurveyReader(BinaryFile file, HydroFileKind kind, bool swapped = false);
 
     HydroFileKind kind() const { return kind_; }
     const std::filesystem::path& path() const { return file_.path(); }
+    const BinaryFile& file() const { return file_.file(); }
     // Number of whole records.
     int32_t record_count() const { return file_.record_count(); }
     // The file ends in a part of a record.

@@ -202,9 +202,9 @@ fs::path checked_mif_path(const fs::path& mid_path, L layout, std::optional<Trac
 }
 
 // The .mid of a new output; when it cannot be created, the .mif just created goes too.
-OutputFile open_mid(const fs::path& mid_path, OutputFile& mif) {
+OutputFile open_mid(const fs::path& mid_path, OutputFile& mif, size_t block_bytes) {
     try {
-        return OutputFile(mid_path);
+        return OutputFile(mid_path, block_bytes);
     } catch (const FormatError&) {
         mif.discard();
         throw;
@@ -402,11 +402,11 @@ void rewrite_mif_datum(const fs::path& mif_path, int datum) {
 }
 
 MapInfoWriter::MapInfoWriter(const fs::path& mid_path, L layout,
-                             std::optional<TracklineValue> value, int datum)
+                             std::optional<TracklineValue> value, int datum, size_t block_bytes)
     : layout_(layout),
       value_(value),
-      mif_(checked_mif_path(mid_path, layout, value)),
-      mid_(open_mid(mid_path, mif_)) {
+      mif_(checked_mif_path(mid_path, layout, value), block_bytes),
+      mid_(open_mid(mid_path, mif_, block_bytes)) {
     try {
         for (const std::string& line : mapinfo_header_lines(layout_, value_, datum)) {
             mif_.write_line(line);

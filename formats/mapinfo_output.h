@@ -125,8 +125,9 @@ class MapInfoWriter {
     // layouts' value, which they need. Throws FormatError when the names coincide, a
     // trackline layout has no value, or a file cannot be created or written (a file
     // created for the output is then removed).
+    // block_bytes: each file's block (0: OutputFile's own choice).
     MapInfoWriter(const std::filesystem::path& mid_path, MapInfoLayout layout,
-                  std::optional<TracklineValue> value, int datum);
+                  std::optional<TracklineValue> value, int datum, size_t block_bytes = 0);
 
     const std::filesystem::path& mid_path() const { return mid_.path(); }
     const std::filesystem::path& mif_path() const { return mif_.path(); }

@@ -332,8 +332,9 @@ R mgd77_record_from_sounding(std::string_view id, int32_t lat_udeg, int32_t lon_
     return record;
 }
 
-Mgd77Writer::Mgd77Writer(const fs::path& path, Mgd77Style style, std::string_view fields)
-    : file_(path), style_(style), mask_(Mgd77Mask::from_fields(fields)) {}
+Mgd77Writer::Mgd77Writer(const fs::path& path, Mgd77Style style, std::string_view fields,
+                         size_t block_bytes)
+    : file_(path, block_bytes), style_(style), mask_(Mgd77Mask::from_fields(fields)) {}
 
 void Mgd77Writer::write(const R& record) {
     file_.write_line(format_mgd77_line(record, style_, mask_));

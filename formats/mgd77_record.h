@@ -119,7 +119,9 @@ MGD77_DATA_RECORD mgd77_record_from_sounding(std::string_view id, int32_t lat_ud
 class Mgd77Writer {
   public:
     // Creates the file (or empties it). Throws FormatError when it cannot be created.
-    Mgd77Writer(const std::filesystem::path& path, Mgd77Style style, std::string_view fields);
+    // block_bytes: the output file's block (0: OutputFile's own choice).
+    Mgd77Writer(const std::filesystem::path& path, Mgd77Style style, std::string_view fields,
+                size_t block_bytes = 0);
 
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.

@@ -161,8 +161,8 @@ std::string format_xyz_line(const XyzPoint& point, XyzStyle style) {
                         format_f(point.value, kValueWidth, kValueDecimals)});
 }
 
-XyzWriter::XyzWriter(const fs::path& path, XyzForm form, XyzStyle style)
-    : file_(path), form_(form), style_(style) {}
+XyzWriter::XyzWriter(const fs::path& path, XyzForm form, XyzStyle style, size_t block_bytes)
+    : file_(path, block_bytes), form_(form), style_(style) {}
 
 bool XyzWriter::write(int32_t lon, int32_t lat, std::optional<double> value) {
     if (!value) return false;
@@ -425,7 +425,8 @@ XyzTwoDatumPoint parse_xyz_two_datum_line(std::string_view line, std::string_vie
     return p;
 }
 
-XyzTwoDatumWriter::XyzTwoDatumWriter(const fs::path& path) : file_(path) {}
+XyzTwoDatumWriter::XyzTwoDatumWriter(const fs::path& path, size_t block_bytes)
+    : file_(path, block_bytes) {}
 
 void XyzTwoDatumWriter::write(const XyzTwoDatumPoint& point) {
     file_.write_line(format_xyz_two_datum_line(point));

@@ -92,7 +92,9 @@ std::string format_xyz_line(const XyzPoint& point, XyzStyle style);
 class XyzWriter {
   public:
     // Creates the file (or empties it). Throws FormatError when it cannot be created.
-    XyzWriter(const std::filesystem::path& path, XyzForm form, XyzStyle style);
+    // block_bytes: the output file's block (0: OutputFile's own choice).
+    XyzWriter(const std::filesystem::path& path, XyzForm form, XyzStyle style,
+              size_t block_bytes = 0);
 
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.
@@ -177,7 +179,8 @@ XyzTwoDatumPoint parse_xyz_two_datum_line(std::string_view line, std::string_vie
 
 class XyzTwoDatumWriter {
   public:
-    explicit XyzTwoDatumWriter(const std::filesystem::path& path);
+    // block_bytes: the output file's block (0: OutputFile's own choice).
+    explicit XyzTwoDatumWriter(const std::filesystem::path& path, size_t block_bytes = 0);
 
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.

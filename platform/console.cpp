@@ -105,7 +105,11 @@ Console& Console::process() {
 
 void Console::write_line(std::string_view line) {
     out_ << line << '\n';
-    out_.flush();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_flush_ >= kLineFlushInterval) {
+        out_.flush();
+        last_flush_ = now;
+    }
 }
 
 void Console::open_window(std::string_view title) {

@@ -10,6 +10,7 @@
 // waits for input that cannot come, and nothing changes the current folder.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -75,7 +76,11 @@ public:
     static Console& process();
 
     std::ostream& out() { return out_; }
+    // A line of the text window. Lines go out at least every kLineFlushInterval (and
+    // before every box and prompt), not one system call per line: a worker that writes a
+    // line per survey does not pay a write for each.
     void write_line(std::string_view line);
+    static constexpr std::chrono::milliseconds kLineFlushInterval{50};
 
     // Window settings kept as data: a terminal shows none of them.
     void open_window(std::string_view title);
@@ -108,6 +113,7 @@ private:
 
     std::istream& in_;
     std::ostream& out_;
+    std::chrono::steady_clock::time_point last_flush_{};
     bool input_ended_ = false;
     std::set<std::string> asked_after_end_;
     std::string window_title_;

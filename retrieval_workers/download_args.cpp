@@ -1,5 +1,7 @@
 #include "retrieval_workers/download_args.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <utility>
 
@@ -103,6 +105,13 @@ bool same_file(const fs::path& a, const fs::path& b) {
         if (!ec) return same;
     }
     return normalised_path(a) == normalised_path(b);
+}
+
+bool names_file(const fs::path& path, const formats::BinaryFile& file) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    return static_cast<uint64_t>(st.st_dev) == file.device() &&
+           static_cast<uint64_t>(st.st_ino) == file.inode();
 }
 
 std::string read_argument(const TamvokInterface& ti, int32_t position) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/binary.h"
 #include "formats/command_lines.h"
 #include "numerics/area_geometry.h"
 #include "worker_common/tamvok_interface.h"
@@ -79,6 +80,9 @@ struct DownloadState {
 // True when a and b are one file: std::filesystem::equivalent when both exist, else their
 // absolute, normalised paths with links resolved are equal.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+// True when path names the open file (the same device and inode); a path that names no
+// file names none.
+bool names_file(const std::filesystem::path& path, const formats::BinaryFile& file);
 
 // The closing message's note of the surveys delivered in part because records could not be
 // read ("\r\n<n> Survey(s) delivered in part, records unreadable: (<ids>)"); "" for none.

@@ -279,7 +279,8 @@ struct FerrowOutput::Writers {
 
 FerrowOutput::FerrowOutput(const fs::path& path, const FerrowOutputKind& kind,
                            std::string_view fields, double depth_factor,
-                           formats::MapInfoLayout mapinfo_layout, int mapinfo_datum)
+                           formats::MapInfoLayout mapinfo_layout, int mapinfo_datum,
+                           size_t block_bytes)
     : path_(path),
       kind_(kind),
       depth_factor_(depth_factor),
@@ -288,33 +289,37 @@ FerrowOutput::FerrowOutput(const fs::path& path, const FerrowOutputKind& kind,
     Writers& w = *writers_;
     switch (kind.type) {
         case FileTypeKind::kA93:
-            w.a93.emplace(path, formats::Hyd93Style::kHydrographic, fields);
+            w.a93.emplace(path, formats::Hyd93Style::kHydrographic, fields, block_bytes);
             break;
         case FileTypeKind::kB93:
-            w.b93.emplace(path);
+            w.b93.emplace(path, block_bytes);
             break;
         case FileTypeKind::kA77:
-            w.a77.emplace(path, formats::Mgd77Style::kHydrographic, fields);
+            w.a77.emplace(path, formats::Mgd77Style::kHydrographic, fields, block_bytes);
             break;
         case FileTypeKind::kMID:
-            w.mid.emplace(path, mapinfo_layout, std::nullopt, mapinfo_datum);
+            w.mid.emplace(path, mapinfo_layout, std::nullopt, mapinfo_datum, block_bytes);
             mif_path_ = w.mid->mif_path();
             break;
         case FileTypeKind::kXYA:
             if (kind.two_datum) {
-                w.two.emplace(path);
+                w.two.emplace(path, block_bytes);
             } else {
-                w.xyz.emplace(path, formats::XyzForm::kAscii, formats::XyzStyle::kHydrographic);
+                w.xyz.emplace(path, formats::XyzForm::kAscii, formats::XyzStyle::kHydrographic,
+                              block_bytes);
             }
             break;
         case FileTypeKind::kXYI:
-            w.xyz.emplace(path, formats::XyzForm::kInt32, formats::XyzStyle::kHydrographic);
+            w.xyz.emplace(path, formats::XyzForm::kInt32, formats::XyzStyle::kHydrographic,
+                          block_bytes);
             break;
         case FileTypeKind::kXYD:
-            w.xyz.emplace(path, formats::XyzForm::kFloat64, formats::XyzStyle::kHydrographic);
+            w.xyz.emplace(path, formats::XyzForm::kFloat64, formats::XyzStyle::kHydrographic,
+                          block_bytes);
             break;
         case FileTypeKind::kXYS:
-            w.xyz.emplace(path, formats::XyzForm::kFloat32, formats::XyzStyle::kHydrographic);
+            w.xyz.emplace(path, formats::XyzForm::kFloat32, formats::XyzStyle::kHydrographic,
+                          block_bytes);
             break;
         case FileTypeKind::kC77:
             throw FormatError("Cannot Write: " + path.string() +
@@ -793,8 +798,11 @@ int FerrowRun::single_mapinfo_datum_guess() const {
 std::unique_ptr<FerrowOutput> FerrowRun::open_output(const std::string& path, bool per_survey,
                                                      int mapinfo_datum) {
     try {
-        return std::make_unique<FerrowOutput>(path, kind_, state_.args.options.Fields,
-                                              depth_factor_, mapinfo_layout_, mapinfo_datum);
+        // The one file of a run takes large blocks; a survey's own file, mostly small,
+        // the files' own.
+        return std::make_unique<FerrowOutput>(
+            path, kind_, state_.args.options.Fields, depth_factor_, mapinfo_layout_,
+            mapinfo_datum, per_survey ? 0 : formats::OutputFile::kBlockBytes);
     } catch (const FormatError& e) {
         line("Output FILE OPEN ERROR, ios=" + std::string(e.what()));
         ti_.fatal(
@@ -807,9 +815,10 @@ void FerrowRun::rewrite_survey_line(const SurveyListEntry& e, int32_t count,
                                     std::string_view datum) {
     // The line waits until the survey's records are in the single file (a survey's own
     // file is closed already).
-    count_lines_->add(e.line_record, count, std::string(datum), output_lengths());
+    const std::vector<formats::FileLength> outputs = output_lengths();
+    count_lines_->add(e.line_record, count, std::string(datum), outputs);
     try {
-        count_lines_->write_ready(output_lengths());
+        count_lines_->write_ready(outputs);
     } catch (const FormatError& error) {
         ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
                   "SEARCH RESULTS FILE WRITE ERROR!");
@@ -902,16 +911,15 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         line(label(e) + ": " + error.what());
     }
     std::optional<formats::HydroSurveyReader> reader;
-    std::optional<fs::path> file;
     if (location) {
         DOWNLOAD_SUBS::ensure_volume(ti_, state_, location->volume_id);
-        file = finder_.find(state_.volume_folder, location->folder, location->file_name);
-        if (file) {
-            try {
-                reader.emplace(*file, location->kind, state_.swap);
-            } catch (const FormatError& error) {
-                line(error.what());
+        try {
+            if (std::optional<formats::BinaryFile> file = finder_.open(
+                    state_.volume_folder, location->folder, location->file_name)) {
+                reader.emplace(std::move(*file), location->kind, state_.swap);
             }
+        } catch (const FormatError& error) {
+            line(error.what());
         }
     }
     if (!reader) {
@@ -977,7 +985,7 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         }
         const fs::path output = platform::join(a.PathUser, file_name);
         // Opening the output empties it: it must never be the survey file being read.
-        if (same_file(output, *file)) {
+        if (names_file(output, reader->file())) {
             ti_.fatal("Output file is the survey file being read: " + output.string(),
                       "OUTPUT FILE OPEN ERROR!");
         }

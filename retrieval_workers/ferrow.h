@@ -182,11 +182,11 @@ struct FerrowSurveyFields {
 class FerrowOutput {
   public:
     // Creates the file (for dfMID the .mif with its header, then the .mid). mapinfo_layout
-    // and mapinfo_datum serve dfMID only. Throws formats::FormatError when a file cannot
-    // be created.
+    // and mapinfo_datum serve dfMID only; block_bytes is the files' block (0: the output
+    // files' own choice). Throws formats::FormatError when a file cannot be created.
     FerrowOutput(const std::filesystem::path& path, const FerrowOutputKind& kind,
                  std::string_view fields, double depth_factor,
-                 formats::MapInfoLayout mapinfo_layout, int mapinfo_datum);
+                 formats::MapInfoLayout mapinfo_layout, int mapinfo_datum, size_t block_bytes = 0);
     ~FerrowOutput();
     FerrowOutput(const FerrowOutput&) = delete;
     FerrowOutput& operator=(const FerrowOutput&) = delete;

@@ -30,7 +30,7 @@ class SurveyCountLines {
     // nothing for a trackline search). outputs: the run's output files as they stand at the
     // survey's end (none when the survey's own output is closed already).
     void add(int32_t line_record, int32_t count, std::optional<std::string> datum,
-             std::vector<formats::FileLength> outputs);
+             const std::vector<formats::FileLength>& outputs);
     // Writes, in order, the lines of the surveys whose bytes the output files hold by now
     // (outputs: the files as they stand now), and flushes the search results. Throws
     // formats::FormatError when the search results cannot be written.
@@ -46,7 +46,7 @@ class SurveyCountLines {
         int32_t record = 0;
         int32_t count = 0;
         std::optional<std::string> datum;
-        std::vector<formats::FileLength> outputs;
+        std::vector<uint64_t> bytes;  // of each output file at the survey's end
     };
     static bool on_file(const Line& line, const std::vector<formats::FileLength>& outputs);
 

@@ -194,15 +194,35 @@ SURVEY_LIST SORTEM(TamvokInterface& ti, DownloadState& state, formats::MgnDirect
     // Fetch order: ascending VOLDIR as unsigned bytes; equal VOLDIRs keep file order.
     list.sort_index.resize(list.entries.size());
     std::iota(list.sort_index.begin(), list.sort_index.end(), size_t{0});
-    auto byte_less = [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-            });
-    };
-    std::stable_sort(list.sort_index.begin(), list.sort_index.end(), [&](size_t a, size_t b) {
-        return byte_less(list.entries[a].voldir, list.entries[b].voldir);
-    });
+    const bool short_voldirs =
+        std::all_of(list.entries.begin(), list.entries.end(), [](const SurveyListEntry& e) {
+            return e.voldir.size() < sizeof(uint64_t) && e.voldir.find('\0') == std::string::npos;
+        });
+    if (short_voldirs) {
+        // Each VOLDIR as one number whose order is the order of its bytes (the bytes high
+        // first, zeros after), beside its position: one sort of numbers.
+        std::vector<std::pair<uint64_t, size_t>> keys(list.entries.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            uint64_t key = 0;
+            const std::string& v = list.entries[k].voldir;
+            for (size_t i = 0; i < sizeof(uint64_t); ++i) {
+                key = (key << 8) | (i < v.size() ? static_cast<unsigned char>(v[i]) : 0u);
+            }
+            keys[k] = {key, k};
+        }
+        std::sort(keys.begin(), keys.end());
+        for (size_t k = 0; k < keys.size(); ++k) list.sort_index[k] = keys[k].second;
+    } else {
+        auto byte_less = [](const std::string& a, const std::string& b) {
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                });
+        };
+        std::stable_sort(list.sort_index.begin(), list.sort_index.end(), [&](size_t a, size_t b) {
+            return byte_less(list.entries[a].voldir, list.entries[b].voldir);
+        });
+    }
 
     if (state.debug) ti.window().write_line("Numsurv=" + std::to_string(list.size()));
     return list;

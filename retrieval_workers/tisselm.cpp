@@ -120,30 +120,32 @@ std::string mif_path_of(const fs::path& mid_path) {
 class RecordSink {
   public:
     // Creates the output. Throws FormatError when a file cannot be created.
+    // block_bytes: the files' block (0: the output files' own choice).
     RecordSink(const TisselmOutput& output, const fs::path& path, const std::string& user_class,
-               const std::string& fields, const C77Mask& c77_mask)
+               const std::string& fields, const C77Mask& c77_mask, size_t block_bytes)
         : output_(output), path_(path), c77_mask_(c77_mask) {
         switch (output.type) {
             case FileTypeKind::kA77:
-                a77_.emplace(path, formats::Mgd77Style::kTrackline, fields);
+                a77_.emplace(path, formats::Mgd77Style::kTrackline, fields, block_bytes);
                 break;
             case FileTypeKind::kA93:
-                a93_.emplace(path, formats::Hyd93Style::kTrackline, fields);
+                a93_.emplace(path, formats::Hyd93Style::kTrackline, fields, block_bytes);
                 break;
             case FileTypeKind::kB93:
-                b93_.emplace(path);
+                b93_.emplace(path, block_bytes);
                 break;
             case FileTypeKind::kMID:
                 mid_.emplace(path, formats::trackline_mapinfo_layout(user_class, *output.value),
-                             output.value, formats::kMapInfoWgs84);
+                             output.value, formats::kMapInfoWgs84, block_bytes);
                 break;
             case FileTypeKind::kC77:
                 // Written under a temporary name that replaces the file only when complete.
                 temp_ = path.string() + ".part";
-                c77_.emplace(temp_);
+                c77_.emplace(temp_, block_bytes);
                 break;
             default:
-                xyz_.emplace(path, xyz_form(output.type), formats::XyzStyle::kTrackline);
+                xyz_.emplace(path, xyz_form(output.type), formats::XyzStyle::kTrackline,
+                             block_bytes);
                 break;
         }
     }
@@ -504,8 +506,10 @@ void TisselmRun::check_list() {
 std::unique_ptr<RecordSink> TisselmRun::open_sink(const fs::path& path, const C77Mask& c77_mask,
                                                   bool single) {
     try {
+        // The one file of a run takes large blocks; a survey's own file the files' own.
         return std::make_unique<RecordSink>(output_, path, user_class_, state_.args.options.Fields,
-                                            c77_mask);
+                                            c77_mask,
+                                            single ? formats::OutputFile::kBlockBytes : 0);
     } catch (const FormatError& e) {
         const std::string mif_path = output_.type == FileTypeKind::kMID ? mif_path_of(path) : "";
         const bool mif = !mif_path.empty() &&
@@ -539,9 +543,10 @@ void TisselmRun::rewrite_count(const SurveyListEntry& s, int32_t count) {
     if (skip_output_) return;
     // The count waits until the survey's records are in the single file (a survey's own
     // file is closed already).
-    count_lines_->add(s.line_record, count, std::nullopt, output_lengths());
+    const std::vector<formats::FileLength> outputs = output_lengths();
+    count_lines_->add(s.line_record, count, std::nullopt, outputs);
     try {
-        count_lines_->write_ready(output_lengths());
+        count_lines_->write_ready(outputs);
     } catch (const std::exception& e) {
         window(e.what());
         ti_.fatal("Sorry, Unable to write file:" + results_path_,
@@ -645,14 +650,14 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
     std::optional<formats::C77SurveyReader> reader;
     int status = ENOENT;
     if (location) {
-        if (std::optional<fs::path> file =
-                finder_.find(state_.volume_folder, location->folder, location->file_name)) {
-            try {
-                reader.emplace(*file, mask, state_.swap);
-            } catch (const FormatError& e) {
-                status = errno != 0 ? errno : kUnknownStatus;
-                window(e.what());
+        try {
+            if (std::optional<formats::BinaryFile> file = finder_.open(
+                    state_.volume_folder, location->folder, location->file_name)) {
+                reader.emplace(std::move(*file), mask, state_.swap);
             }
+        } catch (const FormatError& e) {
+            status = errno != 0 ? errno : kUnknownStatus;
+            window(e.what());
         }
     }
     if (!reader) {
@@ -668,7 +673,7 @@ void TisselmRun::survey(size_t n, const SurveyListEntry& s) {
                     : fs::path(platform::join(state_.args.PathUser, name + output_.extension));
         // Opening the output empties it: it must never be the survey file being read (the
         // maintainer's re-write replaces the file only once it is complete).
-        if (!rewrite && same_file(path, reader->path())) {
+        if (!rewrite && names_file(path, reader->file())) {
             ti_.fatal("Output file is the survey file being read: " + path.string(),
                       kOpenErrorTitle);
         }

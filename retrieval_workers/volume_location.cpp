@@ -1,6 +1,10 @@
 #include "retrieval_workers/volume_location.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -139,16 +143,16 @@ bool folder_holds_volume(const fs::path& folder, std::string_view volume_id) {
     return false;
 }
 
-std::optional<fs::path> VolumeFileFinder::find(const std::string& volume_folder,
-                                               std::string_view folder,
-                                               std::string_view file_name) {
-    std::error_code ec;
-    const fs::path exact =
-        fs::path(platform::join(platform::join(volume_folder, folder), file_name));
-    if (fs::is_regular_file(exact, ec)) return exact;
+VolumeFileFinder::~VolumeFileFinder() {
+    if (open_fd_ >= 0) ::close(open_fd_);
+}
+
+const std::unordered_map<std::string, fs::path>& VolumeFileFinder::listing(
+    const std::string& volume_folder, std::string_view folder) {
     const std::string key = volume_folder + "\n" + std::string(folder);
     auto listed = folders_.find(key);
     if (listed == folders_.end()) {
+        std::error_code ec;
         std::unordered_map<std::string, fs::path> names;
         if (std::optional<fs::path> dir = platform::find_nocase(volume_folder, folder)) {
             for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -157,11 +161,63 @@ std::optional<fs::path> VolumeFileFinder::find(const std::string& volume_folder,
         }
         listed = folders_.emplace(key, std::move(names)).first;
     }
-    auto file = listed->second.find(lower_ascii(file_name));
-    if (file == listed->second.end() || !fs::is_regular_file(file->second, ec)) {
-        return std::nullopt;
-    }
+    return listed->second;
+}
+
+std::optional<fs::path> VolumeFileFinder::find(const std::string& volume_folder,
+                                               std::string_view folder,
+                                               std::string_view file_name) {
+    std::error_code ec;
+    const fs::path exact =
+        fs::path(platform::join(platform::join(volume_folder, folder), file_name));
+    if (fs::is_regular_file(exact, ec)) return exact;
+    const auto& names = listing(volume_folder, folder);
+    auto file = names.find(lower_ascii(file_name));
+    if (file == names.end() || !fs::is_regular_file(file->second, ec)) return std::nullopt;
     return file->second;
+}
+
+std::optional<formats::BinaryFile> VolumeFileFinder::open(const std::string& volume_folder,
+                                                          std::string_view folder,
+                                                          std::string_view file_name) {
+    // The folder, opened once for the surveys fetched from it: as named, or found without
+    // regard to case.
+    const std::string key = volume_folder + "\n" + std::string(folder);
+    if (key != open_key_) {
+        if (open_fd_ >= 0) ::close(open_fd_);
+        open_key_ = key;
+        open_path_ = platform::join(volume_folder, folder);
+        open_fd_ = ::open(open_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (open_fd_ < 0) {
+            if (std::optional<fs::path> dir = platform::find_nocase(volume_folder, folder)) {
+                open_path_ = *dir;
+                open_fd_ = ::open(open_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            }
+        }
+    }
+    // The file as named, else as listed. Never waits on a pipe: only a regular file is
+    // taken.
+    const std::string name(file_name);
+    fs::path path = open_path_ / name;
+    int fd =
+        open_fd_ >= 0 ? ::openat(open_fd_, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0 && (open_fd_ < 0 || errno == ENOENT)) {
+        const auto& names = listing(volume_folder, folder);
+        auto file = names.find(lower_ascii(file_name));
+        if (file == names.end()) return std::nullopt;
+        path = file->second;
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) return std::nullopt;
+        errno = error;
+        throw formats::FormatError("Cannot Open: " + path.string());
+    }
+    formats::BinaryFile opened(fd, path);  // throws for a folder
+    if (!opened.regular()) return std::nullopt;
+    return opened;
 }
 
 namespace DOWNLOAD_SUBS {

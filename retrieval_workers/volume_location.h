@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/binary.h"
 #include "retrieval_workers/download_args.h"
 
 namespace tamvok::retrieval {
@@ -27,19 +28,39 @@ namespace tamvok::retrieval {
 bool folder_holds_volume(const std::filesystem::path& folder, std::string_view volume_id);
 
 // Finds the survey files on the disc volumes without regard to case (ISO 9660 discs show
-// upper-case names). Each folder of a volume is listed once, so that a search of many
-// surveys does not list a folder of thousands of files per survey.
+// upper-case names). Each folder of a volume is listed once, and only when a name is not
+// found as given, so that a search of many surveys does not list a folder of thousands of
+// files per survey; the folder the surveys are fetched from is kept open, and its files
+// opened by their names in it.
 class VolumeFileFinder {
   public:
+    VolumeFileFinder() = default;
+    VolumeFileFinder(const VolumeFileFinder&) = delete;
+    VolumeFileFinder& operator=(const VolumeFileFinder&) = delete;
+    ~VolumeFileFinder();
+
     // The regular file folder/file_name below volume_folder ("c77/0123" and
     // "<survey id>.c77", "b93/0123" and "<name>.b93"), or nothing.
     std::optional<std::filesystem::path> find(const std::string& volume_folder,
                                               std::string_view folder, std::string_view file_name);
+    // The same file opened for reading; nothing when there is no such regular file. Throws
+    // formats::FormatError ("Cannot Open: <path>", errno set) when the file is there but
+    // cannot be opened.
+    std::optional<formats::BinaryFile> open(const std::string& volume_folder,
+                                            std::string_view folder, std::string_view file_name);
 
   private:
+    // The listed names of a folder in lower case, each with its path (listed once).
+    const std::unordered_map<std::string, std::filesystem::path>& listing(
+        const std::string& volume_folder, std::string_view folder);
+
     // Per volume folder and folder: the listed names in lower case.
     std::unordered_map<std::string, std::unordered_map<std::string, std::filesystem::path>>
         folders_;
+    // The folder open for the surveys now fetched: its key, path and descriptor.
+    std::string open_key_;
+    std::filesystem::path open_path_;
+    int open_fd_ = -1;
 };
 
 namespace DOWNLOAD_SUBS {
