@@ -998,14 +998,18 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         formats::put_field(line7, 6, 34, decision.records.name);
         formats::put_field(line7, formats::header_fields::kSequenceColumn,
                            formats::header_fields::kSequenceWidth, "07");
-        try {
-            header_file_->rewrite_line(header_number, formats::header_fields::hyd93::kDatumLine,
-                                       line7);
-        } catch (const FormatError& error) {
-            ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
-                      "SEARCH HEADERS FILE WRITE ERROR!");
+        // A line that already says so is left as it is.
+        std::string& held = datum_lines_[static_cast<size_t>(header_number - 1)];
+        if (line7 != held) {
+            try {
+                header_file_->rewrite_line(header_number,
+                                           formats::header_fields::hyd93::kDatumLine, line7);
+            } catch (const FormatError& error) {
+                ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
+                          "SEARCH HEADERS FILE WRITE ERROR!");
+            }
+            held = std::move(line7);
         }
-        datum_lines_[static_cast<size_t>(header_number - 1)] = line7;
     }
 
     RecordSelection selection;
