@@ -619,26 +619,8 @@ TEST_F(FerrowArchive, CountsNeverSayMoreThanTheOutputHolds) {
                 limit, at);
             EXPECT_EQ(r.status, killed ? -1 : 1) << r.output;
 
-            // The records in the file, per survey (whole lines only).
-            std::map<std::string, int32_t> held;
-            const std::string bytes = file_bytes(out_ + o.file);
-            EXPECT_LE(bytes.size(), limit);
-            for (size_t at_line = 0;;) {
-                const size_t end = bytes.find("\r\n", at_line);
-                if (end == std::string::npos) break;
-                ++held[bytes.substr(at_line, 8)];
-                at_line = end + 2;
-            }
-            int32_t counted = 0;
-            for (const formats::MgnSurveyLine& line :
-                 formats::read_search_results(work_ + setup.key + ".mgn").surveys) {
-                if (line.voldir == "9999") continue;  // on no volume: not fetched
-                const std::string id = padded(line.survey_id, 8);
-                counted += line.count;
-                if (line.count > 0 || !killed) {
-                    EXPECT_EQ(held[id], line.count) << id;
-                }
-            }
+            EXPECT_LE(fs::file_size(out_ + o.file), limit);
+            const int32_t counted = expect_counts_held(out_ + o.file, 0, work_ + setup.key + ".mgn", killed);
             if (!killed) {
                 EXPECT_EQ(file_bytes(work_ + setup.key + "/DOWNLOAD.FIN").substr(0, 6), "ERROR ");
                 EXPECT_GT(counted, 0) << "the surveys written before the limit keep their counts";

@@ -16,6 +16,10 @@
 #include <system_error>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "formats/search_results.h"
+#include "platform/tests/test_files.h"
 #include "platform/tests/test_programs.h"
 #include "tools/sample_archive.h"
 
@@ -101,6 +105,33 @@ inline RunResult run_program_with_file_limit(const std::string& program,
     std::vector<std::string> shell_args = {"-c", script, "sh", program};
     shell_args.insert(shell_args.end(), args.begin(), args.end());
     return run_program("/bin/sh", shell_args, cwd, env);
+}
+
+// Checks the survey counts in the search results mgn against the records a retrieval's one
+// output file really holds (whole CR LF lines, the survey id in the 8 characters from
+// id_column). A count never names records the file lacks; after a refused write every count
+// matches the file, while a killed run may leave the surveys it wrote last uncounted.
+// Returns the sum of the counts.
+inline int32_t expect_counts_held(const fs::path& output, size_t id_column, const fs::path& mgn,
+                                  bool killed) {
+    std::map<std::string, int32_t> held;
+    const std::string bytes = tamvok::testing::file_bytes(output);
+    for (size_t at_line = 0;;) {
+        const size_t end = bytes.find("\r\n", at_line);
+        if (end == std::string::npos) break;
+        ++held[bytes.substr(at_line + id_column, 8)];
+        at_line = end + 2;
+    }
+    int32_t counted = 0;
+    for (const formats::MgnSurveyLine& line : formats::read_search_results(mgn).surveys) {
+        if (line.voldir == "9999") continue;  // on no volume: not fetched
+        const std::string id = padded(line.survey_id, 8);
+        counted += line.count;
+        if (line.count > 0 || !killed) {
+            EXPECT_EQ(held[id], line.count) << id;
+        }
+    }
+    return counted;
 }
 
 }  // namespace tamvok::retrieval::testing
