@@ -76,20 +76,64 @@ BinaryFile::~BinaryFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool pread_exact(int fd, uint64_t offset, void* out, size_t n) {
+    auto* to = static_cast<uint8_t*>(out);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, to + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+namespace {
+
+// Hands the bytes to put (a write or a pwrite at the given position) until all are taken.
+template <typename Put>
+bool put_all(const void* bytes, size_t n, Put&& put, uint64_t* taken = nullptr) {
+    const auto* from = static_cast<const uint8_t*>(bytes);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t put_now = put(from + done, n - done, done);
+        if (put_now < 0 && errno == EINTR) continue;
+        if (put_now < 0) return false;
+        if (put_now == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(put_now);
+        if (taken != nullptr) *taken += static_cast<uint64_t>(put_now);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool pwrite_all(int fd, uint64_t offset, const void* bytes, size_t n) {
+    return put_all(bytes, n, [&](const uint8_t* from, size_t left, size_t done) {
+        return ::pwrite(fd, from, left, static_cast<off_t>(offset + done));
+    });
+}
+
+bool write_all(int fd, const void* bytes, size_t n, uint64_t* taken) {
+    return put_all(
+        bytes, n, [&](const uint8_t* from, size_t left, size_t) { return ::write(fd, from, left); },
+        taken);
+}
+
 bool BinaryFile::try_read(uint64_t offset, size_t n, uint8_t* out) {
     if (!contains(offset, n)) return false;
     if (loaded_) {
         if (n > 0) std::memcpy(out, memory_ + offset, n);
         return true;
     }
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
+    return pread_exact(fd_, offset, out, n);
 }
 
 void BinaryFile::read(uint64_t offset, size_t n, uint8_t* out, std::string_view what) {

@@ -99,6 +99,16 @@ class ByteWriter {
     std::vector<uint8_t> bytes_;
 };
 
+// Reads exactly n bytes at offset of an open file, carrying on after a signal; false when
+// the file ends first or the read fails (errno says why, EIO at the end of the file).
+bool pread_exact(int fd, uint64_t offset, void* out, size_t n);
+// Writes all n bytes at offset of an open file, or at its current position, carrying on
+// after a signal and after a short write; false when the system takes no more (errno says
+// why, EIO when it took nothing and gave no reason). write_all adds the bytes the system
+// took, failure or not, to *taken when given.
+bool pwrite_all(int fd, uint64_t offset, const void* bytes, size_t n);
+bool write_all(int fd, const void* bytes, size_t n, uint64_t* taken = nullptr);
+
 // A binary file opened for reading, with every read checked against its size.
 class BinaryFile {
   public:

@@ -446,12 +446,8 @@ int64_t HeaderFileEditor::survey_count() const {
 }
 
 void HeaderFileEditor::read_at(uint64_t offset, size_t n, uint8_t* out) const {
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw FormatError(path_.string() + ": cannot read the header file");
-        done += static_cast<size_t>(got);
+    if (!pread_exact(fd_, offset, out, n)) {
+        throw FormatError(path_.string() + ": cannot read the header file");
     }
 }
 
@@ -494,13 +490,8 @@ void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text) {
     const size_t used = std::min(text.size(), static_cast<size_t>(kHeaderLineWidth));
     std::memcpy(line, text.data(), used);
     std::memset(line + used, ' ', kHeaderLineWidth - used);
-    size_t done = 0;
-    while (done < sizeof line) {
-        const ssize_t put =
-            ::pwrite(fd_, line + done, sizeof line - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) throw FormatError("Cannot Write: " + path_.string());
-        done += static_cast<size_t>(put);
+    if (!pwrite_all(fd_, offset, line, sizeof line)) {
+        throw FormatError("Cannot Write: " + path_.string());
     }
 }
 

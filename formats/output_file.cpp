@@ -12,35 +12,12 @@
 #include <thread>
 #include <utility>
 
+#include "formats/binary.h"
 #include "formats/format_error.h"
 
 namespace tamvok::formats {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Hands n bytes to the system, counting those it took in *taken when given; false with
-// errno set when that fails.
-bool send_all(int fd, const char* bytes, size_t n, uint64_t* taken = nullptr) {
-    while (n > 0) {
-        const ssize_t sent = ::write(fd, bytes, n);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (sent == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes += sent;
-        n -= static_cast<size_t>(sent);
-        if (taken != nullptr) *taken += static_cast<uint64_t>(sent);
-    }
-    return true;
-}
-
-}  // namespace
 
 // The thread writing behind: it writes the block it is given, one at a time, and keeps the
 // first failure.
@@ -55,7 +32,7 @@ struct OutputFile::Behind {
             const char* const block = bytes;
             const size_t n = count;
             lock.unlock();
-            const bool sent = error == 0 && send_all(fd, block, n);
+            const bool sent = error == 0 && write_all(fd, block, n);
             const int failure = sent || error != 0 ? 0 : (errno != 0 ? errno : EIO);
             lock.lock();
             if (failure != 0) error = failure;
@@ -187,7 +164,7 @@ bool OutputFile::send_block() {
         return true;
     }
     const size_t n = std::exchange(used_, 0);
-    if (send_all(fd_, block_.get(), n, &on_file_)) return true;
+    if (write_all(fd_, block_.get(), n, &on_file_)) return true;
     error_ = errno != 0 ? errno : EIO;
     return false;
 }
@@ -229,7 +206,7 @@ void OutputFile::write(const uint8_t* bytes, size_t n) {
         if (n >= block_bytes_) {
             // Goes to the system as it is: a copy into the block would gain nothing.
             if (!settle()) fail("write failed", errno);
-            if (!send_all(fd_, reinterpret_cast<const char*>(bytes), n, &on_file_)) {
+            if (!write_all(fd_, reinterpret_cast<const char*>(bytes), n, &on_file_)) {
                 error_ = errno != 0 ? errno : EIO;
                 fail("write failed", error_);
             }

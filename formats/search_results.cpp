@@ -562,19 +562,11 @@ void MgnDirectFile::flush() {
             to = static_cast<size_t>(pending_[next] - 1) * length + length - 2;
             ++next;
         }
-        size_t done = from;
-        while (done < to) {
-            const ssize_t put =
-                ::pwrite(fd_, bytes_.data() + done, to - done, static_cast<off_t>(done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                // What is not written stays pending.
-                pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(k));
-                const int error = put < 0 ? errno : ENOSPC;
-                throw FormatError("Cannot Write: " + path_.string() + " (" + std::strerror(error) +
-                                  ")");
-            }
-            done += static_cast<size_t>(put);
+        if (!pwrite_all(fd_, from, bytes_.data() + from, to - from)) {
+            // What is not written stays pending.
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(k));
+            throw FormatError("Cannot Write: " + path_.string() + " (" + std::strerror(errno) +
+                              ")");
         }
         k = next;
     }
