@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -17,22 +21,77 @@ namespace tamvok::formats {
 
 namespace fs = std::filesystem;
 
-BinaryFile::BinaryFile(const fs::path& path) : path_(path) {
+namespace {
+
+// The copy into a mapping under way on this thread: where a bus error returns to.
+thread_local sigjmp_buf* mapping_copy_jump = nullptr;
+struct sigaction bus_before {};
+
+// A bus error in a copy into a mapping returns to the copy, which reports it; any other
+// goes to the handling there was before.
+void on_bus_error(int signal, siginfo_t* info, void* context) {
+    if (sigjmp_buf* jump = mapping_copy_jump) {
+        mapping_copy_jump = nullptr;
+        siglongjmp(*jump, 1);
+    }
+    if ((bus_before.sa_flags & SA_SIGINFO) != 0 && bus_before.sa_sigaction != nullptr) {
+        bus_before.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (bus_before.sa_handler != SIG_DFL && bus_before.sa_handler != SIG_IGN &&
+        bus_before.sa_handler != nullptr) {
+        bus_before.sa_handler(signal);
+        return;
+    }
+    // The default action: the faulting instruction runs again and ends the process.
+    ::signal(SIGBUS, SIG_DFL);
+}
+
+}  // namespace
+
+bool copy_into_mapping(void* mapped, const void* bytes, size_t n) {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_sigaction = on_bus_error;
+        // Not blocked while handled: the jump out of the handler leaves the mask as it was.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &bus_before);
+    });
+    sigjmp_buf jump;
+    if (sigsetjmp(jump, 0) != 0) return false;
+    mapping_copy_jump = &jump;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(mapped, bytes, n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    mapping_copy_jump = nullptr;
+    return true;
+}
+
+BinaryFile::BinaryFile(const fs::path& path) : path_text_(path.string()), path_(path) {
     adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-BinaryFile::BinaryFile(int fd, const fs::path& path) : path_(path) {
+BinaryFile::BinaryFile(int fd, const fs::path& path) : path_text_(path.string()), path_(path) {
     adopt(fd);
+}
+
+BinaryFile BinaryFile::adopt_named(int fd, std::string path) {
+    BinaryFile file;
+    file.path_text_ = std::move(path);
+    file.adopt(fd);
+    return file;
 }
 
 void BinaryFile::adopt(int fd) {
     // One descriptor for the whole life of the object: its size and identity from one
     // fstat, its bytes read at their offsets.
     struct stat st {};
-    if (fd < 0) throw FormatError("Cannot Open: " + path_.string());
+    if (fd < 0) throw FormatError("Cannot Open: " + path_text_);
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        throw FormatError("Cannot Open: " + path_.string());
+        throw FormatError("Cannot Open: " + path_text_);
     }
     fd_ = fd;
     size_ = static_cast<uint64_t>(st.st_size);
@@ -42,7 +101,8 @@ void BinaryFile::adopt(int fd) {
 }
 
 BinaryFile::BinaryFile(BinaryFile&& other) noexcept
-    : path_(std::move(other.path_)),
+    : path_text_(std::move(other.path_text_)),
+      path_(std::move(other.path_)),
       fd_(std::exchange(other.fd_, -1)),
       size_(other.size_),
       device_(other.device_),
@@ -57,6 +117,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     if (this != &other) {
         if (mapped_ != nullptr) ::munmap(mapped_, static_cast<size_t>(size_));
         if (fd_ >= 0) ::close(fd_);
+        path_text_ = std::move(other.path_text_);
         path_ = std::move(other.path_);
         fd_ = std::exchange(other.fd_, -1);
         size_ = other.size_;
@@ -139,11 +200,11 @@ bool BinaryFile::try_read(uint64_t offset, size_t n, uint8_t* out) {
 void BinaryFile::read(uint64_t offset, size_t n, uint8_t* out, std::string_view what) {
     if (try_read(offset, n, out)) return;
     if (!contains(offset, n)) {
-        throw FormatError(path_.string() + ": " + std::string(what) +
+        throw FormatError(path_text_ + ": " + std::string(what) +
                           " lies outside the file (bytes " + std::to_string(offset + 1) + "-" +
                           std::to_string(offset + n) + " of " + std::to_string(size_) + ")");
     }
-    throw FormatError(path_.string() + ": cannot read " + std::string(what));
+    throw FormatError(path_text_ + ": cannot read " + std::string(what));
 }
 
 std::vector<uint8_t> BinaryFile::read(uint64_t offset, size_t n, std::string_view what) {

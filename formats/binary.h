@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,11 @@ bool pread_exact(int fd, uint64_t offset, void* out, size_t n);
 // took, failure or not, to *taken when given.
 bool pwrite_all(int fd, uint64_t offset, const void* bytes, size_t n);
 bool write_all(int fd, const void* bytes, size_t n, uint64_t* taken = nullptr);
+// Copies n bytes into the shared mapping of a file (the system's own pages of the file, so
+// that the bytes are the file's at once, without a write call). False, with nothing else
+// happening, when the pages are no longer backed by the file (it was cut short since it was
+// mapped), which the system reports with a bus error that would otherwise end the process.
+bool copy_into_mapping(void* mapped, const void* bytes, size_t n);
 
 // A binary file opened for reading, with every read checked against its size.
 class BinaryFile {
@@ -117,8 +123,15 @@ class BinaryFile {
     // The file open on descriptor fd (which the object owns from now on, and closes),
     // known as path. Throws FormatError ("Cannot Open: <path>") when it is not a file.
     BinaryFile(int fd, const std::filesystem::path& path);
+    // The same with the path as text: the path object is made only when asked for (a
+    // reader opening many small files pays for it only in a message).
+    static BinaryFile adopt_named(int fd, std::string path);
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const {
+        if (!path_) path_.emplace(path_text_);
+        return *path_;
+    }
+    const std::string& path_text() const { return path_text_; }
     uint64_t size() const { return size_; }
     // True when bytes [offset, offset + n) lie inside the file.
     bool contains(uint64_t offset, uint64_t n) const {
@@ -157,7 +170,9 @@ class BinaryFile {
 
   private:
     void adopt(int fd);
-    std::filesystem::path path_;
+    BinaryFile() = default;
+    std::string path_text_;
+    mutable std::optional<std::filesystem::path> path_;  // made from path_text_ when asked
     int fd_ = -1;
     uint64_t size_ = 0;
     uint64_t device_ = 0;

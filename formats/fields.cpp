@@ -219,8 +219,15 @@ bool field_blank(std::string_view line, int col, int width) {
 }
 
 std::optional<int64_t> read_int(std::string_view line, int col, int width) {
-    std::string field = read_text(line, col, width);
-    std::string_view text = trim(field);
+    // The field in place: columns past the end of the line read as blanks, and so do line
+    // ends, which only blanks can stand beside in a number.
+    std::string_view text;
+    if (col >= 1 && width > 0 && static_cast<size_t>(col - 1) < line.size()) {
+        text = line.substr(static_cast<size_t>(col - 1), static_cast<size_t>(width));
+    }
+    auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     if (text.empty()) return 0;
     bool negative = false;
     if (text.front() == '+' || text.front() == '-') {

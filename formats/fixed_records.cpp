@@ -57,8 +57,11 @@ const uint8_t* FixedRecordFile::record(int32_t recno) {
         const int32_t n = std::min(per_chunk, count_ - recno + 1);
         loaded_ = 0;
         chunk_.resize(static_cast<size_t>(n) * width_);
-        file_.read(static_cast<uint64_t>(recno - 1) * width_, chunk_.size(), chunk_.data(),
-                   "record " + std::to_string(recno));
+        const uint64_t offset = static_cast<uint64_t>(recno - 1) * width_;
+        // The message naming the record is made only when the read fails.
+        if (!file_.try_read(offset, chunk_.size(), chunk_.data())) {
+            file_.read(offset, chunk_.size(), chunk_.data(), "record " + std::to_string(recno));
+        }
         first_ = recno;
         loaded_ = n;
     }

@@ -1,6 +1,7 @@
 #include "formats/header_set.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -434,7 +436,18 @@ HeaderFileEditor::HeaderFileEditor(const fs::path& path) : path_(path) {
 }
 
 HeaderFileEditor::~HeaderFileEditor() {
+    if (mapped_ != nullptr) ::munmap(mapped_, static_cast<size_t>(size_));
     if (fd_ >= 0) ::close(fd_);
+}
+
+bool HeaderFileEditor::map_for_rewrites() {
+    if (mapped_ != nullptr) return true;
+    if (fd_ < 0 || size_ == 0 || size_ > std::numeric_limits<size_t>::max()) return false;
+    void* m = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ | PROT_WRITE, MAP_SHARED,
+                     fd_, 0);
+    if (m == MAP_FAILED) return false;
+    mapped_ = m;
+    return true;
 }
 
 int64_t HeaderFileEditor::survey_count() const {
@@ -472,7 +485,7 @@ std::vector<std::string> HeaderFileEditor::line_of_every_survey(int k) const {
     return lines;
 }
 
-void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text) {
+void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text, LineCheck check) {
     check_line_number(k);
     if (n < 1) throw FormatError(path_.string() + ": no survey " + std::to_string(n));
     const int64_t record = (n - 1) * kHeaderLines + k;
@@ -483,13 +496,22 @@ void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text) {
                           std::to_string(offset + kHeaderFileLineBytes) + " of " +
                           std::to_string(size_) + ")");
     }
-    uint8_t old[kHeaderFileLineBytes];
-    read_at(offset, kHeaderFileLineBytes, old);
-    check_crlf_lines(old, 1, path_, record);
+    if (check == LineCheck::kReadFirst) {
+        uint8_t old[kHeaderFileLineBytes];
+        read_at(offset, kHeaderFileLineBytes, old);
+        check_crlf_lines(old, 1, path_, record);
+    }
     char line[kHeaderLineWidth];
     const size_t used = std::min(text.size(), static_cast<size_t>(kHeaderLineWidth));
     std::memcpy(line, text.data(), used);
     std::memset(line + used, ' ', kHeaderLineWidth - used);
+    if (mapped_ != nullptr) {
+        if (!copy_into_mapping(static_cast<char*>(mapped_) + offset, line, sizeof line)) {
+            throw FormatError("Cannot Write: " + path_.string() +
+                              " (the file was cut short while the run rewrote it)");
+        }
+        return;
+    }
     if (!pwrite_all(fd_, offset, line, sizeof line)) {
         throw FormatError("Cannot Write: " + path_.string());
     }

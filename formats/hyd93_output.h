@@ -104,6 +104,7 @@ class Hyd93AsciiWriter {
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.
     std::vector<FileLength> lengths() const { return {file_.length()}; }
+    void progress(std::vector<OutputBytes>& into) const { into.assign(1, file_.progress()); }
     const Hyd93Mask& mask() const { return mask_; }
     int64_t records_written() const { return count_; }
 
@@ -130,6 +131,7 @@ class Hyd93BinaryWriter {
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.
     std::vector<FileLength> lengths() const { return {file_.length()}; }
+    void progress(std::vector<OutputBytes>& into) const { into.assign(1, file_.progress()); }
     int64_t records_written() const { return count_; }
 
     void write(const B93_RECORD& record);

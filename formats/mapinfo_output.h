@@ -133,6 +133,10 @@ class MapInfoWriter {
     const std::filesystem::path& mif_path() const { return mif_.path(); }
     // The two files and the bytes written to each so far.
     std::vector<FileLength> lengths() const { return {mif_.length(), mid_.length()}; }
+    // The bytes of the same files, into a vector the caller keeps.
+    void progress(std::vector<OutputBytes>& into) const {
+        into.assign({mif_.progress(), mid_.progress()});
+    }
     MapInfoLayout layout() const { return layout_; }
     int64_t points_written() const { return count_; }
 

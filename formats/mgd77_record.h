@@ -126,6 +126,7 @@ class Mgd77Writer {
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.
     std::vector<FileLength> lengths() const { return {file_.length()}; }
+    void progress(std::vector<OutputBytes>& into) const { into.assign(1, file_.progress()); }
     const Mgd77Mask& mask() const { return mask_; }
     int64_t records_written() const { return count_; }
 

@@ -31,6 +31,12 @@ struct FileLength {
     uint64_t on_file = 0;
 };
 
+// The same without the file's name, for a caller that asks after every survey.
+struct OutputBytes {
+    uint64_t bytes = 0;
+    uint64_t on_file = 0;
+};
+
 class OutputFile {
   public:
     static constexpr size_t kBlockBytes = size_t{1} << 20;
@@ -61,6 +67,7 @@ class OutputFile {
     // thread has written it).
     uint64_t bytes_on_file() const { return on_file_; }
     FileLength length() const { return {path_, written_, on_file_}; }
+    OutputBytes progress() const { return {written_, on_file_}; }
 
     // Appends bytes. Throws FormatError when the write fails or the file is closed.
     void write(const uint8_t* bytes, size_t n);

@@ -99,6 +99,7 @@ class XyzWriter {
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.
     std::vector<FileLength> lengths() const { return {file_.length()}; }
+    void progress(std::vector<OutputBytes>& into) const { into.assign(1, file_.progress()); }
     XyzForm form() const { return form_; }
     int64_t points_written() const { return count_; }
 
@@ -185,6 +186,7 @@ class XyzTwoDatumWriter {
     const std::filesystem::path& path() const { return file_.path(); }
     // The file and the bytes written to it so far.
     std::vector<FileLength> lengths() const { return {file_.length()}; }
+    void progress(std::vector<OutputBytes>& into) const { into.assign(1, file_.progress()); }
     int64_t points_written() const { return count_; }
 
     void write(const XyzTwoDatumPoint& point);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -346,7 +347,7 @@ bool FerrowOutput::write(const FerrowRecord& r, const FerrowSurveyFields& survey
             return true;
         case FileTypeKind::kMID: {
             if (!r.sounding()) return false;
-            const std::string& id = mapinfo_layout_ == formats::MapInfoLayout::kHydrographicWyk
+            const std::string_view id = mapinfo_layout_ == formats::MapInfoLayout::kHydrographicWyk
                                         ? survey.id
                                         : survey.survey_id;
             return w.mid->write(formats::mapinfo_point_from_sounding(
@@ -398,6 +399,17 @@ std::vector<formats::FileLength> FerrowOutput::lengths() const {
     if (w.xyz) return w.xyz->lengths();
     if (w.two) return w.two->lengths();
     return {};
+}
+
+void FerrowOutput::progress(std::vector<formats::OutputBytes>& into) const {
+    const Writers& w = *writers_;
+    if (w.a93) return w.a93->progress(into);
+    if (w.b93) return w.b93->progress(into);
+    if (w.a77) return w.a77->progress(into);
+    if (w.mid) return w.mid->progress(into);
+    if (w.xyz) return w.xyz->progress(into);
+    if (w.two) return w.two->progress(into);
+    into.clear();
 }
 
 void FerrowOutput::discard() {
@@ -476,6 +488,8 @@ class FerrowRun {
     [[noreturn]] void write_failure(const std::string& survey, const FormatError& error);
     void rewrite_survey_line(const SurveyListEntry& e, int32_t count, std::string_view datum);
     std::vector<formats::FileLength> output_lengths() const;
+    // The bytes of the run's output files now (none for one file per survey).
+    const std::vector<formats::OutputBytes>& output_progress();
     void finish();
     std::string closing_message() const;
 
@@ -513,6 +527,8 @@ class FerrowRun {
     // The surveys' counts and datums, written once their records are in the output.
     std::optional<SurveyCountLines> count_lines_;
     std::unique_ptr<FerrowOutput> current_;
+    std::vector<formats::OutputBytes> progress_;  // kept for output_progress
+    std::string line_text_;                       // a survey's last window line
     OutputNames names_;
     VolumeFileFinder finder_;
     std::string last_written_;  // the survey last written to the single file
@@ -539,7 +555,7 @@ void FerrowRun::close_on_error() {
     if (count_lines_) {
         // The counts of the surveys whose records the files hold by now.
         try {
-            count_lines_->write_ready(output_lengths());
+            count_lines_->write_ready(output_progress());
         } catch (const FormatError& e) {
             line(e.what());
         }
@@ -558,6 +574,15 @@ void FerrowRun::close_on_error() {
 
 std::vector<formats::FileLength> FerrowRun::output_lengths() const {
     return single_ ? single_->lengths() : std::vector<formats::FileLength>{};
+}
+
+const std::vector<formats::OutputBytes>& FerrowRun::output_progress() {
+    if (single_) {
+        single_->progress(progress_);
+    } else {
+        progress_.clear();
+    }
+    return progress_;
 }
 
 void FerrowRun::run() {
@@ -581,7 +606,12 @@ void FerrowRun::run() {
     list_ = DOWNLOAD_SUBS::SORTEM(ti_, state_, *results_);
     start_rewrites();
 
-    for (size_t k = 0; k < list_.size(); ++k) survey(static_cast<int>(k) + 1, list_.fetch(k));
+    for (size_t k = 0; k < list_.size(); ++k) {
+        // The surveys lie in the list in file order and are fetched disc by disc: the next
+        // one's entry is brought near while this one's files are read.
+        if (k + 1 < list_.size()) prefetch_entry(list_.fetch(k + 1));
+        survey(static_cast<int>(k) + 1, list_.fetch(k));
+    }
     finish();
 }
 
@@ -764,6 +794,8 @@ void FerrowRun::open_header_file() {
         line(window + e.what());
         ti_.fatal(kRerunHeaders, kHeadersOpenTitle);
     }
+    // The datum lines are rewritten through a mapping of the file when it can be mapped.
+    header_file_->map_for_rewrites();
 }
 
 void FerrowRun::check_header_count() {
@@ -815,7 +847,7 @@ void FerrowRun::rewrite_survey_line(const SurveyListEntry& e, int32_t count,
                                     std::string_view datum) {
     // The line waits until the survey's records are in the single file (a survey's own
     // file is closed already).
-    const std::vector<formats::FileLength> outputs = output_lengths();
+    const std::vector<formats::OutputBytes>& outputs = output_progress();
     count_lines_->add(e.line_record, count, std::string(datum), outputs);
     try {
         count_lines_->write_ready(outputs);
@@ -1002,8 +1034,10 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         std::string& held = datum_lines_[static_cast<size_t>(header_number - 1)];
         if (line7 != held) {
             try {
+                // Every line was checked when the datum lines were read.
                 header_file_->rewrite_line(header_number,
-                                           formats::header_fields::hyd93::kDatumLine, line7);
+                                           formats::header_fields::hyd93::kDatumLine, line7,
+                                           formats::HeaderFileEditor::LineCheck::kCheckedBefore);
             } catch (const FormatError& error) {
                 ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
                           "SEARCH HEADERS FILE WRITE ERROR!");
@@ -1024,12 +1058,19 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
     if (a.options.file_style() != FileStyleKind::kSurveys) selection.use_polygons(&state_.polygons);
     if (grids_) grids_->reset_out_of_bounds();
 
+    // The texts as the writers take them, most already of their width: a text of another
+    // width is padded or cut in a store of its own.
+    std::string stores[5];
+    auto width = [&stores](std::string_view text, size_t n, int store) -> std::string_view {
+        if (text.size() == n) return text;
+        return stores[store] = format_a(text, static_cast<int>(n));
+    };
     FerrowSurveyFields fields;
-    fields.id = format_a(wyk_ ? e.id : e.survey_id, 8);
-    fields.survey_id = format_a(e.survey_id, 8);
-    fields.wyk_number = format_a(e.id, 8);
-    fields.records_datum = format_a(decision.records.code, kDatumCodeWidth);
-    fields.stored_datum = format_a(records.code, kDatumCodeWidth);
+    fields.id = width(wyk_ ? e.id : e.survey_id, 8, 0);
+    fields.survey_id = width(e.survey_id, 8, 1);
+    fields.wyk_number = width(e.id, 8, 2);
+    fields.records_datum = width(decision.records.code, kDatumCodeWidth, 3);
+    fields.stored_datum = width(records.code, kDatumCodeWidth, 4);
     fields.sounding_datum = e.code;
     fields.source_letter = e.flag.empty() ? ' ' : e.flag[0];
     fields.scale = e.scale;
@@ -1084,7 +1125,18 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         line("No Horizontal Datum Translation for" + format_i(grids_->out_of_bounds(), 7) +
              " Out-Of-Bound " + e.survey_id + " lat/lons");
     }
-    line(std::to_string(p) + ". " + label(e) + format_i(count, 9) + " Records Downloaded");
+    // The survey's line, made in a text kept for the run.
+    std::string& done = line_text_;
+    done.clear();
+    char number[16];
+    done.append(number, std::to_chars(number, number + sizeof number, p).ptr);
+    done += ". ";
+    formats::append_a(done, e.id, 8);
+    done += ' ';
+    formats::append_a(done, e.survey_id, 8);
+    formats::append_i(done, count, 9);
+    done += " Records Downloaded";
+    line(done);
     if (current_) {
         if (count > 0) {
             try {
@@ -1099,7 +1151,10 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
     }
     if (count > 0) {
         ++delivered_;
-        delivered_datums_.push_back(decision.records.code);
+        // The datums delivered, each once in a row (the MapInfo datum asks only which).
+        if (delivered_datums_.empty() || delivered_datums_.back() != decision.records.code) {
+            delivered_datums_.push_back(decision.records.code);
+        }
         if (single_) last_written_ = label(e);
     }
     rewrite_survey_line(e, count, decision.records.code);
@@ -1170,7 +1225,7 @@ void FerrowRun::finish() {
     }
     // Every record is in the file now: the counts still waiting are written.
     try {
-        count_lines_->write_ready(output_lengths());
+        count_lines_->write_ready(output_progress());
         results_->flush();
     } catch (const FormatError& error) {
         ti_.fatal(error.what(), "SEARCH RESULTS FILE WRITE ERROR!");

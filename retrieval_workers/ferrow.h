@@ -165,17 +165,18 @@ struct RecordSelection {
 GetRecResult GET_REC(formats::HydroSurveyReader& file, int32_t recno,
                      const RecordSelection& selection);
 
-// The fields of a survey's search-result line that the writers carry.
+// The fields of a survey's search-result line that the writers carry: views of texts that
+// outlive the survey's records (the survey's list entry and the run's own).
 struct FerrowSurveyFields {
-    std::string id;              // records' id: Wyk number (Wyk database) or survey id, 8
-    std::string survey_id;       // 8
-    std::string wyk_number;      // 8
-    std::string records_datum;   // datum code of the delivered positions, 5
-    std::string stored_datum;    // datum code of the positions as stored, 5
-    std::string sounding_datum;  // columns 109-114
-    char source_letter = ' ';    // column 84
-    int32_t scale = 0;           // columns 115-122
-    std::string platform;        // columns 85-108
+    std::string_view id;              // records' id: Wyk number (Wyk database) or survey id, 8
+    std::string_view survey_id;       // 8
+    std::string_view wyk_number;      // 8
+    std::string_view records_datum;   // datum code of the delivered positions, 5
+    std::string_view stored_datum;    // datum code of the positions as stored, 5
+    std::string_view sounding_datum;  // columns 109-114
+    char source_letter = ' ';         // column 84
+    int32_t scale = 0;                // columns 115-122
+    std::string_view platform;        // columns 85-108
 };
 
 // One open output (a single file or one survey's), writing the records of its kind.
@@ -205,6 +206,8 @@ class FerrowOutput {
     void discard();
     // The files and the bytes written to each so far.
     std::vector<formats::FileLength> lengths() const;
+    // The bytes of the same files, into a vector the caller keeps.
+    void progress(std::vector<formats::OutputBytes>& into) const;
 
   private:
     struct Writers;

@@ -7,27 +7,30 @@ namespace tamvok::retrieval {
 SurveyCountLines::SurveyCountLines(formats::MgnDirectFile& results,
                                    std::vector<formats::FileLength> outputs)
     : results_(results) {
+    for (const formats::FileLength& file : outputs) paths_.push_back(file.path);
     checkpoint_.record(std::move(outputs));
 }
 
 void SurveyCountLines::add(int32_t line_record, int32_t count, std::optional<std::string> datum,
-                           const std::vector<formats::FileLength>& outputs) {
-    Line line{line_record, count, std::move(datum), {}};
-    line.bytes.reserve(outputs.size());
-    for (const formats::FileLength& file : outputs) line.bytes.push_back(file.bytes);
-    waiting_.push_back(std::move(line));
+                           const std::vector<formats::OutputBytes>& outputs) {
+    waiting_.push_back(Line{line_record, count, std::move(datum)});
+    // A file not reported received nothing of the survey: the line does not wait for it.
+    for (size_t i = 0; i < paths_.size(); ++i) {
+        waiting_bytes_.push_back(i < outputs.size() ? outputs[i].bytes : 0);
+    }
 }
 
-bool SurveyCountLines::on_file(const Line& line, const std::vector<formats::FileLength>& outputs) {
-    for (size_t i = 0; i < line.bytes.size(); ++i) {
-        if (i >= outputs.size() || outputs[i].on_file < line.bytes[i]) return false;
+bool SurveyCountLines::on_file(size_t k, const std::vector<formats::OutputBytes>& outputs) const {
+    const size_t n = paths_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i >= outputs.size() || outputs[i].on_file < waiting_bytes_[k * n + i]) return false;
     }
     return true;
 }
 
-void SurveyCountLines::write_ready(const std::vector<formats::FileLength>& outputs) {
+void SurveyCountLines::write_ready(const std::vector<formats::OutputBytes>& outputs) {
     size_t ready = 0;
-    while (ready < waiting_.size() && on_file(waiting_[ready], outputs)) ++ready;
+    while (ready < waiting_.size() && on_file(ready, outputs)) ++ready;
     if (ready == 0) return;
     for (size_t k = 0; k < ready; ++k) {
         const Line& line = waiting_[k];
@@ -36,13 +39,16 @@ void SurveyCountLines::write_ready(const std::vector<formats::FileLength>& outpu
     }
     results_.flush();
     // The files as they stood at the end of the last survey written.
+    const size_t n = paths_.size();
     std::vector<formats::FileLength> last;
-    const std::vector<uint64_t>& bytes = waiting_[ready - 1].bytes;
-    for (size_t i = 0; i < bytes.size() && i < outputs.size(); ++i) {
-        last.push_back({outputs[i].path, bytes[i], bytes[i]});
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t bytes = waiting_bytes_[(ready - 1) * n + i];
+        last.push_back({paths_[i], bytes, bytes});
     }
     checkpoint_.record(std::move(last));
     waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(ready));
+    waiting_bytes_.erase(waiting_bytes_.begin(),
+                         waiting_bytes_.begin() + static_cast<std::ptrdiff_t>(ready * n));
 }
 
 }  // namespace tamvok::retrieval

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,18 +24,19 @@ namespace tamvok::retrieval {
 class SurveyCountLines {
   public:
     // outputs: the run's output files as they stand before the first survey (none for one
-    // file per survey).
+    // file per survey). The same files, in the same order, are reported to add and
+    // write_ready by their bytes alone.
     SurveyCountLines(formats::MgnDirectFile& results, std::vector<formats::FileLength> outputs);
 
     // A survey ended with count records (datum: the datum code delivered, blank when none;
     // nothing for a trackline search). outputs: the run's output files as they stand at the
     // survey's end (none when the survey's own output is closed already).
     void add(int32_t line_record, int32_t count, std::optional<std::string> datum,
-             const std::vector<formats::FileLength>& outputs);
+             const std::vector<formats::OutputBytes>& outputs);
     // Writes, in order, the lines of the surveys whose bytes the output files hold by now
     // (outputs: the files as they stand now), and flushes the search results. Throws
     // formats::FormatError when the search results cannot be written.
-    void write_ready(const std::vector<formats::FileLength>& outputs);
+    void write_ready(const std::vector<formats::OutputBytes>& outputs);
     // Surveys whose lines wait.
     size_t waiting() const { return waiting_.size(); }
     // The output files as they stood at the end of the last survey whose line is written
@@ -46,12 +48,16 @@ class SurveyCountLines {
         int32_t record = 0;
         int32_t count = 0;
         std::optional<std::string> datum;
-        std::vector<uint64_t> bytes;  // of each output file at the survey's end
     };
-    static bool on_file(const Line& line, const std::vector<formats::FileLength>& outputs);
+    // Whether the outputs hold the bytes of waiting line k.
+    bool on_file(size_t k, const std::vector<formats::OutputBytes>& outputs) const;
 
     formats::MgnDirectFile& results_;
+    std::vector<std::filesystem::path> paths_;  // the output files
     std::deque<Line> waiting_;
+    // Of each waiting line, the bytes of each output file at its survey's end (paths_.size()
+    // numbers a line, in the order of waiting_).
+    std::deque<uint64_t> waiting_bytes_;
     formats::OutputCheckpoint checkpoint_;
 };
 

@@ -41,9 +41,11 @@ std::optional<int32_t> int_of(std::string_view line, MgnField f) {
     return static_cast<int32_t>(*v);
 }
 
-std::string read_record(TamvokInterface& ti, formats::MgnDirectFile& results, int32_t record) {
+// The line of a record, valid while the file is open and the line is not rewritten.
+std::string_view read_record(TamvokInterface& ti, formats::MgnDirectFile& results,
+                             int32_t record) {
     try {
-        return results.read(record);
+        return results.view(record);
     } catch (const formats::FormatError&) {
         read_failure(ti);
     } catch (const std::out_of_range&) {
@@ -57,14 +59,14 @@ std::string read_record(TamvokInterface& ti, formats::MgnDirectFile& results, in
 template <typename Vertex, typename Done>
 int32_t walk_polygon_lines(TamvokInterface& ti, formats::MgnDirectFile& results, Vertex vertex,
                            Done done) {
-    std::string header = read_record(ti, results, 1);
+    std::string_view header = read_record(ti, results, 1);
     std::optional<int32_t> polygons = int_of(header, mgn::kPolygonCount);
     if (!polygons || *polygons < 0) read_failure(ti);
     int32_t record = 2;
     for (int32_t p = 0; p < *polygons; ++p) {
         while (true) {
             if (record >= results.end_record()) read_failure(ti);
-            std::string line = read_record(ti, results, record++);
+            std::string_view line = read_record(ti, results, record++);
             formats::MgnPolygonLine vertex_line;
             try {
                 vertex_line = formats::parse_mgn_polygon_line(line, "");
@@ -123,8 +125,9 @@ SurveyListEntry read_survey_entry(TamvokInterface& ti, std::string_view line, bo
     return e;
 }
 
-std::string voldir_of(std::string_view line, bool trackline) {
-    return text_of(line, trackline ? mgn::kTrkVoldir : mgn::kHydVoldir);
+// Whether a line's VOLDIR is "9999": a survey that lies on no disc volume.
+bool on_no_volume(std::string_view line, bool trackline) {
+    return text_of(line, trackline ? mgn::kTrkVoldir : mgn::kHydVoldir) == mgn::kNoVoldir;
 }
 
 }  // namespace
@@ -153,9 +156,9 @@ SearchResultsCounts count_search_results(TamvokInterface& ti, const DownloadStat
     counts.polygon_words = counts.polygons + 2 * counts.vertices;
     bool trackline = is_trackline(state);
     for (; record < results.end_record(); ++record) {
-        std::string line = read_record(ti, results, record);
+        std::string_view line = read_record(ti, results, record);
         ++counts.survey_lines;
-        if (voldir_of(line, trackline) != mgn::kNoVoldir) ++counts.listed_surveys;
+        if (!on_no_volume(line, trackline)) ++counts.listed_surveys;
     }
     counts.end_record = results.end_record();
     return counts;
@@ -183,9 +186,10 @@ SURVEY_LIST SORTEM(TamvokInterface& ti, DownloadState& state, formats::MgnDirect
     bool trackline = is_trackline(state);
     bool whole_surveys = state.args.options.file_style() == FileStyleKind::kSurveys;
     SURVEY_LIST list;
+    list.entries.reserve(static_cast<size_t>(std::max(0, results.end_record() - record)));
     for (; record < results.end_record(); ++record) {
-        std::string line = read_record(ti, results, record);
-        if (voldir_of(line, trackline) == mgn::kNoVoldir) continue;
+        std::string_view line = read_record(ti, results, record);
+        if (on_no_volume(line, trackline)) continue;
         SurveyListEntry entry = read_survey_entry(ti, line, trackline, whole_surveys);
         entry.line_record = record;
         list.entries.push_back(std::move(entry));

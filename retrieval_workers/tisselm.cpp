@@ -217,6 +217,16 @@ class RecordSink {
         if (c77_) return {c77_->length()};
         return {};
     }
+    // The bytes of the same files, into a vector the caller keeps.
+    void progress(std::vector<formats::OutputBytes>& into) const {
+        if (a77_) return a77_->progress(into);
+        if (a93_) return a93_->progress(into);
+        if (b93_) return b93_->progress(into);
+        if (xyz_) return xyz_->progress(into);
+        if (mid_) return mid_->progress(into);
+        if (c77_) return into.assign(1, c77_->progress());
+        into.clear();
+    }
 
     // Closes and deletes what was written (a re-written disc file stays as it was).
     void discard() {
@@ -285,6 +295,8 @@ class TisselmRun {
     fs::path rewrite_path(const SurveyListEntry& s, const std::string& name);
     void abandon_outputs();
     std::vector<formats::FileLength> output_lengths() const;
+    // The bytes of the run's output files now (none for one file per survey).
+    const std::vector<formats::OutputBytes>& output_progress();
     void finish();
 
     TamvokInterface& ti_;
@@ -307,6 +319,7 @@ class TisselmRun {
     std::unique_ptr<RecordSink> single_;
     // The surveys' counts, written once their records are in the output.
     std::optional<SurveyCountLines> count_lines_;
+    std::vector<formats::OutputBytes> progress_;  // kept for output_progress
     std::unique_ptr<RecordSink> current_;
     VolumeFileFinder finder_;
     int32_t delivered_ = 0;
@@ -543,7 +556,7 @@ void TisselmRun::rewrite_count(const SurveyListEntry& s, int32_t count) {
     if (skip_output_) return;
     // The count waits until the survey's records are in the single file (a survey's own
     // file is closed already).
-    const std::vector<formats::FileLength> outputs = output_lengths();
+    const std::vector<formats::OutputBytes>& outputs = output_progress();
     count_lines_->add(s.line_record, count, std::nullopt, outputs);
     try {
         count_lines_->write_ready(outputs);
@@ -556,6 +569,15 @@ void TisselmRun::rewrite_count(const SurveyListEntry& s, int32_t count) {
 
 std::vector<formats::FileLength> TisselmRun::output_lengths() const {
     return single_ ? single_->lengths() : std::vector<formats::FileLength>{};
+}
+
+const std::vector<formats::OutputBytes>& TisselmRun::output_progress() {
+    if (single_) {
+        single_->progress(progress_);
+    } else {
+        progress_.clear();
+    }
+    return progress_;
 }
 
 void TisselmRun::missing_survey(const SurveyListEntry& s, const std::string& shown_path,
@@ -614,7 +636,7 @@ void TisselmRun::abandon_outputs() {
     }
     if (count_lines_) {
         try {
-            count_lines_->write_ready(output_lengths());
+            count_lines_->write_ready(output_progress());
         } catch (const std::exception& e) {
             window(e.what());
         }
@@ -778,7 +800,7 @@ void TisselmRun::finish() {
     }
     // Every record is in the file now: the counts still waiting are written.
     try {
-        count_lines_->write_ready(output_lengths());
+        count_lines_->write_ready(output_progress());
         results_->flush();
     } catch (const std::exception& e) {
         window(e.what());

@@ -147,19 +147,21 @@ VolumeFileFinder::~VolumeFileFinder() {
     if (open_fd_ >= 0) ::close(open_fd_);
 }
 
-const std::unordered_map<std::string, fs::path>& VolumeFileFinder::listing(
-    const std::string& volume_folder, std::string_view folder) {
+const VolumeFileFinder::Listing& VolumeFileFinder::listing(const std::string& volume_folder,
+                                                           std::string_view folder) {
     const std::string key = volume_folder + "\n" + std::string(folder);
     auto listed = folders_.find(key);
     if (listed == folders_.end()) {
         std::error_code ec;
-        std::unordered_map<std::string, fs::path> names;
+        Listing l;
         if (std::optional<fs::path> dir = platform::find_nocase(volume_folder, folder)) {
+            l.folder = platform::folder_with_slash(dir->string());
             for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec)) {
-                names.emplace(lower_ascii(it->path().filename().string()), it->path());
+                std::string name = it->path().filename().string();
+                l.names.emplace(lower_ascii(name), std::move(name));
             }
         }
-        listed = folders_.emplace(key, std::move(names)).first;
+        listed = folders_.emplace(key, std::move(l)).first;
     }
     return listed->second;
 }
@@ -171,10 +173,12 @@ std::optional<fs::path> VolumeFileFinder::find(const std::string& volume_folder,
     const fs::path exact =
         fs::path(platform::join(platform::join(volume_folder, folder), file_name));
     if (fs::is_regular_file(exact, ec)) return exact;
-    const auto& names = listing(volume_folder, folder);
-    auto file = names.find(lower_ascii(file_name));
-    if (file == names.end() || !fs::is_regular_file(file->second, ec)) return std::nullopt;
-    return file->second;
+    const Listing& l = listing(volume_folder, folder);
+    auto file = l.names.find(lower_ascii(file_name));
+    if (file == l.names.end()) return std::nullopt;
+    const fs::path listed = fs::path(l.folder + file->second);
+    if (!fs::is_regular_file(listed, ec)) return std::nullopt;
+    return listed;
 }
 
 std::optional<formats::BinaryFile> VolumeFileFinder::open(const std::string& volume_folder,
@@ -182,40 +186,51 @@ std::optional<formats::BinaryFile> VolumeFileFinder::open(const std::string& vol
                                                           std::string_view file_name) {
     // The folder, opened once for the surveys fetched from it: as named, or found without
     // regard to case.
-    const std::string key = volume_folder + "\n" + std::string(folder);
-    if (key != open_key_) {
+    const size_t v = volume_folder.size();
+    const bool same_folder = open_key_.size() == v + 1 + folder.size() &&
+                             open_key_.compare(0, v, volume_folder) == 0 && open_key_[v] == '\n' &&
+                             open_key_.compare(v + 1, folder.size(), folder) == 0;
+    if (!same_folder) {
         if (open_fd_ >= 0) ::close(open_fd_);
-        open_key_ = key;
-        open_path_ = platform::join(volume_folder, folder);
+        open_key_ = volume_folder + "\n" + std::string(folder);
+        open_path_ = platform::folder_with_slash(platform::join(volume_folder, folder));
         open_fd_ = ::open(open_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (open_fd_ < 0) {
             if (std::optional<fs::path> dir = platform::find_nocase(volume_folder, folder)) {
-                open_path_ = *dir;
+                open_path_ = platform::folder_with_slash(dir->string());
                 open_fd_ = ::open(open_path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             }
         }
     }
     // The file as named, else as listed. Never waits on a pipe: only a regular file is
     // taken.
-    const std::string name(file_name);
-    fs::path path = open_path_ / name;
+    std::string name(file_name);
     int fd =
         open_fd_ >= 0 ? ::openat(open_fd_, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    std::string path;
     if (fd < 0 && (open_fd_ < 0 || errno == ENOENT)) {
-        const auto& names = listing(volume_folder, folder);
-        auto file = names.find(lower_ascii(file_name));
-        if (file == names.end()) return std::nullopt;
-        path = file->second;
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const Listing& l = listing(volume_folder, folder);
+        auto file = l.names.find(lower_ascii(file_name));
+        if (file == l.names.end()) return std::nullopt;
+        // The listed folder is mostly the one open: the file is opened by its name in it.
+        if (open_fd_ >= 0 && l.folder == open_path_) {
+            fd = ::openat(open_fd_, file->second.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        } else {
+            fd = ::open((l.folder + file->second).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        }
+        path = l.folder + file->second;
+    } else {
+        path = open_path_ + name;
     }
     if (fd < 0) {
         const int error = errno;
         std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) return std::nullopt;
+        if (!fs::is_regular_file(fs::path(path), ec)) return std::nullopt;
         errno = error;
-        throw formats::FormatError("Cannot Open: " + path.string());
+        throw formats::FormatError("Cannot Open: " + path);
     }
-    formats::BinaryFile opened(fd, path);  // throws for a folder
+    // Throws for a folder.
+    formats::BinaryFile opened = formats::BinaryFile::adopt_named(fd, std::move(path));
     if (!opened.regular()) return std::nullopt;
     return opened;
 }

@@ -50,16 +50,20 @@ class VolumeFileFinder {
                                             std::string_view folder, std::string_view file_name);
 
   private:
-    // The listed names of a folder in lower case, each with its path (listed once).
-    const std::unordered_map<std::string, std::filesystem::path>& listing(
-        const std::string& volume_folder, std::string_view folder);
+    // A folder as listed: where it is, and its file names by their lower-case form.
+    struct Listing {
+        std::string folder;  // with a trailing separator; empty when there is no such folder
+        std::unordered_map<std::string, std::string> names;
+    };
+    // The listing of a folder (listed once).
+    const Listing& listing(const std::string& volume_folder, std::string_view folder);
 
-    // Per volume folder and folder: the listed names in lower case.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::filesystem::path>>
-        folders_;
-    // The folder open for the surveys now fetched: its key, path and descriptor.
+    // Per volume folder and folder: its listing.
+    std::unordered_map<std::string, Listing> folders_;
+    // The folder open for the surveys now fetched: its key, path (with a trailing
+    // separator) and descriptor.
     std::string open_key_;
-    std::filesystem::path open_path_;
+    std::string open_path_;
     int open_fd_ = -1;
 };
 

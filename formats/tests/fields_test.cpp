@@ -104,6 +104,18 @@ TEST(FieldsRead, ShortLinesAndNumbers) {
         std::optional<int64_t> out;
     } ints[] = {{1, 5, 123}, {6, 4, -45}, {10, 3, std::nullopt}, {40, 3, 0}, {7, 1, std::nullopt}};
     for (const IntCase& c : ints) EXPECT_EQ(read_int(line, c.col, c.w), c.out) << c.col;
+    // Line ends read as blanks, beside a number or inside it; a field running past the end
+    // of the line reads its blanks.
+    struct LineEndCase {
+        const char* text;
+        int col, w;
+        std::optional<int64_t> out;
+    } line_ends[] = {{"  42\r\n", 1, 6, 42},  {"\r\n 42", 1, 5, 42}, {"4\r2", 1, 3, std::nullopt},
+                     {"  -7", 1, 9, -7},        {"12", 0, 2, 0},         {"12", 1, 0, 0},
+                     {"+", 1, 1, std::nullopt}, {"- 3", 1, 3, std::nullopt}};
+    for (const LineEndCase& c : line_ends) {
+        EXPECT_EQ(read_int(c.text, c.col, c.w), c.out) << c.text;
+    }
 
     EXPECT_DOUBLE_EQ(*read_real(line, 13, 5), 1.5);
     EXPECT_DOUBLE_EQ(*read_real(line, 18, 8), -22.5);

@@ -267,6 +267,43 @@ TEST_F(HeaderSetFiles, EditorReadsOnceAndRewritesInPlaceAsTheFileFunctionsDo) {
     EXPECT_EQ(missing.error(), ENOENT);
 }
 
+TEST_F(HeaderSetFiles, MappedEditorRewritesAsTheWritesDoAndReportsAFileCutShort) {
+    std::vector<HEADER_RECORD_SET> headers;
+    for (int i = 1; i <= 40; ++i) {
+        headers.push_back(sample_header("S" + std::to_string(i), "V" + std::to_string(i), i));
+    }
+    fs::path p = folder_ / "M.h93";
+    fs::path q = folder_ / "W.h93";
+    write_header_file(p, headers);
+    write_header_file(q, headers);
+    HeaderFileEditor mapped(p);
+    ASSERT_TRUE(mapped.is_open());
+    ASSERT_TRUE(mapped.map_for_rewrites());
+    for (int64_t n : {int64_t{1}, int64_t{2}, int64_t{21}, int64_t{40}}) {
+        mapped.rewrite_line(n, 7, "ZUV31NORTH AMERICAN 1983",
+                            HeaderFileEditor::LineCheck::kCheckedBefore);
+        rewrite_header_line(q, n, 7, "ZUV31NORTH AMERICAN 1983");
+        // The bytes are the file's at once: a reader of the file sees them.
+        EXPECT_EQ(file_bytes(p), file_bytes(q)) << n;
+    }
+    // Refused like an unmapped rewrite: a line outside the file.
+    EXPECT_THROW(mapped.rewrite_line(41, 7, "X", HeaderFileEditor::LineCheck::kCheckedBefore),
+                 FormatError);
+
+    // Cut short by someone else while mapped: the rewrite past the new end is an error the
+    // run can report, not a bus error that ends the process.
+    ASSERT_EQ(::truncate(p.c_str(), 1968), 0);
+    try {
+        mapped.rewrite_line(40, 7, "ZUV06", HeaderFileEditor::LineCheck::kCheckedBefore);
+        ADD_FAILURE() << "a rewrite past the end of a file cut short went through";
+    } catch (const FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos) << e.what();
+    }
+    // Inside what is left, rewrites go on.
+    mapped.rewrite_line(1, 7, "ZUV06", HeaderFileEditor::LineCheck::kCheckedBefore);
+    EXPECT_EQ(file_bytes(p).substr(6 * 82, 80), format_a("ZUV06", 80));
+}
+
 TEST_F(HeaderSetFiles, DamagedFilesAreReported) {
     HEADER_RECORD_SET h = sample_header("S1", "V1", 1);
     fs::path good = folder_ / "good.h77";

@@ -100,12 +100,12 @@ TEST_P(CountsWait, NoCountBeforeItsRecordsAreInTheFile) {
         const std::string id = search.surveys[k].survey_id;
         for (int32_t r = 0; r < c.records[k]; ++r) file.write_line(format_a(id, 8));
         lines.add(first_line + static_cast<int32_t>(k), c.records[k], std::string("ZUV06"),
-                  {file.length()});
-        lines.write_ready({file.length()});
+                  {file.progress()});
+        lines.write_ready({file.progress()});
         check_disc("after survey " + id);
     }
     file.close();
-    lines.write_ready({file.length()});
+    lines.write_ready({file.progress()});
     EXPECT_EQ(lines.waiting(), 0u);
     const MgnFile done = read_search_results(mgn);
     for (size_t k = 0; k < c.records.size(); ++k) {
