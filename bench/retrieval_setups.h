@@ -4,6 +4,8 @@
 // search results of the first trackline surveys on a volume ("TRK"), with their headers.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,12 +102,15 @@ inline const FerrowSetup& ferrow_setup() {
     return s;
 }
 
-// The search results and header file as the search left them.
+// The search results and header file as the search left them. The copies (the header file
+// is 200 MB) are on the disc before the next run is timed, so that writing them back does
+// not fall into it.
 inline void restore_ferrow(const FerrowSetup& s) {
     formats::write_file_bytes(s.work + "ALL.mgn",
                               std::vector<uint8_t>(s.results.begin(), s.results.end()));
     std::filesystem::copy_file(s.header_copy, s.header_path,
                                std::filesystem::copy_options::overwrite_existing);
+    ::sync();
 }
 
 // One run of ferrow in this process: every survey into one binary HYD93 file with the

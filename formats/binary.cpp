@@ -84,6 +84,38 @@ BinaryFile BinaryFile::adopt_named(int fd, std::string path) {
     return file;
 }
 
+BinaryFile BinaryFile::adopt_small_named(int fd, std::string path, size_t max_bytes) {
+    if (fd < 0 || max_bytes == 0) return adopt_named(fd, std::move(path));
+    // One buffer per thread for the first read of every file.
+    thread_local std::vector<uint8_t> first;
+    if (first.size() < max_bytes) first.resize(max_bytes);
+    ssize_t n = 0;
+    do {
+        n = ::read(fd, first.data(), max_bytes);
+    } while (n < 0 && errno == EINTR);
+    // A read shorter than asked for ends at the end of a regular file (a folder fails, and
+    // a pipe or a device opened without waiting gives nothing or the whole buffer).
+    if (n <= 0 || static_cast<size_t>(n) >= max_bytes) return adopt_named(fd, std::move(path));
+    BinaryFile file;
+    file.path_text_ = std::move(path);
+    file.fd_ = fd;
+    file.size_ = static_cast<uint64_t>(n);
+    file.regular_ = true;
+    file.copy_.assign(first.data(), first.data() + n);
+    file.memory_ = file.copy_.data();
+    file.loaded_ = true;
+    return file;
+}
+
+void BinaryFile::identify() const {
+    if (identified_ || fd_ < 0) return;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return;
+    device_ = static_cast<uint64_t>(st.st_dev);
+    inode_ = static_cast<uint64_t>(st.st_ino);
+    identified_ = true;
+}
+
 void BinaryFile::adopt(int fd) {
     // One descriptor for the whole life of the object: its size and identity from one
     // fstat, its bytes read at their offsets.
@@ -97,6 +129,7 @@ void BinaryFile::adopt(int fd) {
     size_ = static_cast<uint64_t>(st.st_size);
     device_ = static_cast<uint64_t>(st.st_dev);
     inode_ = static_cast<uint64_t>(st.st_ino);
+    identified_ = true;
     regular_ = S_ISREG(st.st_mode);
 }
 
@@ -107,6 +140,7 @@ BinaryFile::BinaryFile(BinaryFile&& other) noexcept
       size_(other.size_),
       device_(other.device_),
       inode_(other.inode_),
+      identified_(other.identified_),
       regular_(other.regular_),
       memory_(std::exchange(other.memory_, nullptr)),
       mapped_(std::exchange(other.mapped_, nullptr)),
@@ -123,6 +157,7 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
         size_ = other.size_;
         device_ = other.device_;
         inode_ = other.inode_;
+        identified_ = other.identified_;
         regular_ = other.regular_;
         memory_ = std::exchange(other.memory_, nullptr);
         mapped_ = std::exchange(other.mapped_, nullptr);

@@ -126,6 +126,11 @@ class BinaryFile {
     // The same with the path as text: the path object is made only when asked for (a
     // reader opening many small files pays for it only in a message).
     static BinaryFile adopt_named(int fd, std::string path);
+    // The same for a file that is mostly small: one read of up to max_bytes, and a file
+    // that proves shorter is held whole in memory without asking the system for its size
+    // (a reader of many small files saves a system call on each). A file of max_bytes or
+    // more, an empty one and one that cannot be read are taken as adopt_named takes them.
+    static BinaryFile adopt_small_named(int fd, std::string path, size_t max_bytes);
 
     const std::filesystem::path& path() const {
         if (!path_) path_.emplace(path_text_);
@@ -163,8 +168,14 @@ class BinaryFile {
         return loaded_ && contains(offset, n) ? memory_ + offset : nullptr;
     }
     // The file's device and inode (which file it is, whatever its name).
-    uint64_t device() const { return device_; }
-    uint64_t inode() const { return inode_; }
+    uint64_t device() const {
+        identify();
+        return device_;
+    }
+    uint64_t inode() const {
+        identify();
+        return inode_;
+    }
     // A regular file (not a device, a pipe or a socket).
     bool regular() const { return regular_; }
 
@@ -175,8 +186,11 @@ class BinaryFile {
     mutable std::optional<std::filesystem::path> path_;  // made from path_text_ when asked
     int fd_ = -1;
     uint64_t size_ = 0;
-    uint64_t device_ = 0;
-    uint64_t inode_ = 0;
+    // Asks the system for the device and inode when they are not known yet.
+    void identify() const;
+    mutable uint64_t device_ = 0;
+    mutable uint64_t inode_ = 0;
+    mutable bool identified_ = false;
     bool regular_ = false;
     const uint8_t* memory_ = nullptr;  // the loaded file: mapped_, or copy_'s bytes
     void* mapped_ = nullptr;

@@ -606,12 +606,7 @@ void FerrowRun::run() {
     list_ = DOWNLOAD_SUBS::SORTEM(ti_, state_, *results_);
     start_rewrites();
 
-    for (size_t k = 0; k < list_.size(); ++k) {
-        // The surveys lie in the list in file order and are fetched disc by disc: the next
-        // one's entry is brought near while this one's files are read.
-        if (k + 1 < list_.size()) prefetch_entry(list_.fetch(k + 1));
-        survey(static_cast<int>(k) + 1, list_.fetch(k));
-    }
+    for (size_t k = 0; k < list_.size(); ++k) survey(static_cast<int>(k) + 1, list_.fetch(k));
     finish();
 }
 

@@ -1,5 +1,6 @@
 #include "retrieval_workers/survey_counts.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tamvok::retrieval {
@@ -32,10 +33,15 @@ void SurveyCountLines::write_ready(const std::vector<formats::OutputBytes>& outp
     size_t ready = 0;
     while (ready < waiting_.size() && on_file(ready, outputs)) ++ready;
     if (ready == 0) return;
-    for (size_t k = 0; k < ready; ++k) {
-        const Line& line = waiting_[k];
-        formats::rewrite_mgn_count(results_, line.record, line.count);
-        if (line.datum) formats::rewrite_mgn_output_datum(results_, line.record, *line.datum);
+    // In the order of the lines in the file: the surveys ended disc by disc, all over it.
+    std::vector<const Line*> lines;
+    lines.reserve(ready);
+    for (size_t k = 0; k < ready; ++k) lines.push_back(&waiting_[k]);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line* a, const Line* b) { return a->record < b->record; });
+    for (const Line* line : lines) {
+        formats::rewrite_mgn_count(results_, line->record, line->count);
+        if (line->datum) formats::rewrite_mgn_output_datum(results_, line->record, *line->datum);
     }
     results_.flush();
     // The files as they stood at the end of the last survey written.

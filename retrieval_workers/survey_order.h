@@ -43,13 +43,6 @@ struct SurveyListEntry {
     bool operator==(const SurveyListEntry&) const = default;
 };
 
-// Asks the processor to bring an entry's memory near before it is read (the fetch order
-// visits the entries out of their order in memory).
-inline void prefetch_entry(const SurveyListEntry& e) {
-    const char* p = reinterpret_cast<const char*>(&e);
-    for (size_t at = 0; at < sizeof e; at += 64) __builtin_prefetch(p + at);
-}
-
 // The listed surveys in file order, and the order to fetch them in.
 struct SURVEY_LIST {
     std::vector<SurveyListEntry> entries;

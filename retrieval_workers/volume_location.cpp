@@ -25,6 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using formats::VolumeMarkerLine;
 
+// A survey file shorter than this is read whole when it is opened.
+constexpr size_t kSmallFileBytes = 64 * 1024;
+
 constexpr std::string_view kPathSection = "Path";
 constexpr std::string_view kVolDirKey = "VOLDIR";
 constexpr std::string_view kLoadTitle = "TAMVOK CD/DVD DATA";
@@ -229,8 +232,9 @@ std::optional<formats::BinaryFile> VolumeFileFinder::open(const std::string& vol
         errno = error;
         throw formats::FormatError("Cannot Open: " + path);
     }
-    // Throws for a folder.
-    formats::BinaryFile opened = formats::BinaryFile::adopt_named(fd, std::move(path));
+    // Survey files are mostly small: read whole at once. Throws for a folder.
+    formats::BinaryFile opened =
+        formats::BinaryFile::adopt_small_named(fd, std::move(path), kSmallFileBytes);
     if (!opened.regular()) return std::nullopt;
     return opened;
 }
