@@ -23,11 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The copy into a mapping under way on this thread: where a bus error returns to.
+// The copy with a mapping under way on this thread: where a bus error returns to.
 thread_local sigjmp_buf* mapping_copy_jump = nullptr;
 struct sigaction bus_before {};
 
-// A bus error in a copy into a mapping returns to the copy, which reports it; any other
+// A bus error in a copy with a mapping returns to the copy, which reports it; any other
 // goes to the handling there was before.
 void on_bus_error(int signal, siginfo_t* info, void* context) {
     if (sigjmp_buf* jump = mapping_copy_jump) {
@@ -43,13 +43,15 @@ void on_bus_error(int signal, siginfo_t* info, void* context) {
         bus_before.sa_handler(signal);
         return;
     }
-    // The default action: the faulting instruction runs again and ends the process.
+    // Otherwise what the system does with a bus error: the process ends (ignoring one
+    // would run the faulting instruction again for ever).
     ::signal(SIGBUS, SIG_DFL);
+    ::raise(SIGBUS);
 }
 
 }  // namespace
 
-bool copy_into_mapping(void* mapped, const void* bytes, size_t n) {
+bool copy_mapped(void* to, const void* from, size_t n) {
     static std::once_flag installed;
     std::call_once(installed, [] {
         struct sigaction action {};
@@ -63,7 +65,7 @@ bool copy_into_mapping(void* mapped, const void* bytes, size_t n) {
     if (sigsetjmp(jump, 0) != 0) return false;
     mapping_copy_jump = &jump;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    std::memcpy(mapped, bytes, n);
+    std::memcpy(to, from, n);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     mapping_copy_jump = nullptr;
     return true;
@@ -89,13 +91,21 @@ BinaryFile BinaryFile::adopt_small_named(int fd, std::string path, size_t max_by
     // One buffer per thread for the first read of every file.
     thread_local std::vector<uint8_t> first;
     if (first.size() < max_bytes) first.resize(max_bytes);
-    ssize_t n = 0;
-    do {
-        n = ::read(fd, first.data(), max_bytes);
-    } while (n < 0 && errno == EINTR);
-    // A read shorter than asked for ends at the end of a regular file (a folder fails, and
-    // a pipe or a device opened without waiting gives nothing or the whole buffer).
+    auto read_some = [fd](uint8_t* out, size_t n) {
+        ssize_t got = 0;
+        do {
+            got = ::read(fd, out, n);
+        } while (got < 0 && errno == EINTR);
+        return got;
+    };
+    const ssize_t n = read_some(first.data(), max_bytes);
     if (n <= 0 || static_cast<size_t>(n) >= max_bytes) return adopt_named(fd, std::move(path));
+    // A read shorter than asked for may end at the end of the file, or at a place that could
+    // not be read (a damaged disc), or at what a pipe holds for now: only a next read that
+    // gives nothing says it is the end. Anything else is taken as adopt_named takes it, and
+    // read by its places.
+    uint8_t more = 0;
+    if (read_some(&more, 1) != 0) return adopt_named(fd, std::move(path));
     BinaryFile file;
     file.path_text_ = std::move(path);
     file.fd_ = fd;

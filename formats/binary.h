@@ -109,11 +109,12 @@ bool pread_exact(int fd, uint64_t offset, void* out, size_t n);
 // took, failure or not, to *taken when given.
 bool pwrite_all(int fd, uint64_t offset, const void* bytes, size_t n);
 bool write_all(int fd, const void* bytes, size_t n, uint64_t* taken = nullptr);
-// Copies n bytes into the shared mapping of a file (the system's own pages of the file, so
-// that the bytes are the file's at once, without a write call). False, with nothing else
-// happening, when the pages are no longer backed by the file (it was cut short since it was
-// mapped), which the system reports with a bus error that would otherwise end the process.
-bool copy_into_mapping(void* mapped, const void* bytes, size_t n);
+// Copies n bytes into or out of the shared mapping of a file (the system's own pages of the
+// file: bytes copied in are the file's at once, without a write call). False, with nothing
+// else happening, when the pages can no longer be had (the file was cut short since it was
+// mapped, or a page could not be read), which the system reports with a bus error that
+// would otherwise end the process.
+bool copy_mapped(void* to, const void* from, size_t n);
 
 // A binary file opened for reading, with every read checked against its size.
 class BinaryFile {

@@ -485,7 +485,7 @@ std::vector<std::string> HeaderFileEditor::line_of_every_survey(int k) const {
     return lines;
 }
 
-void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text, LineCheck check) {
+void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text) {
     check_line_number(k);
     if (n < 1) throw FormatError(path_.string() + ": no survey " + std::to_string(n));
     const int64_t record = (n - 1) * kHeaderLines + k;
@@ -496,25 +496,48 @@ void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text, Lin
                           std::to_string(offset + kHeaderFileLineBytes) + " of " +
                           std::to_string(size_) + ")");
     }
-    if (check == LineCheck::kReadFirst) {
-        uint8_t old[kHeaderFileLineBytes];
-        read_at(offset, kHeaderFileLineBytes, old);
-        check_crlf_lines(old, 1, path_, record);
-    }
     char line[kHeaderLineWidth];
     const size_t used = std::min(text.size(), static_cast<size_t>(kHeaderLineWidth));
     std::memcpy(line, text.data(), used);
     std::memset(line + used, ' ', kHeaderLineWidth - used);
-    if (mapped_ != nullptr) {
-        if (!copy_into_mapping(static_cast<char*>(mapped_) + offset, line, sizeof line)) {
-            throw FormatError("Cannot Write: " + path_.string() +
-                              " (the file was cut short while the run rewrote it)");
+    uint8_t old[kHeaderFileLineBytes];
+    if (mapped_ == nullptr) {
+        read_at(offset, kHeaderFileLineBytes, old);
+        check_crlf_lines(old, 1, path_, record);
+        if (!pwrite_all(fd_, offset, line, sizeof line)) {
+            throw FormatError("Cannot Write: " + path_.string());
         }
         return;
     }
-    if (!pwrite_all(fd_, offset, line, sizeof line)) {
+    // Through the mapping: the line read and written in the file's pages. A page past the
+    // end of a file cut short fails the copy; a line in the last page that is kept is
+    // copied into bytes the file no longer holds, which only its size tells.
+    auto fail_when_cut_short = [&] {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            throw FormatError("Cannot Write: " + path_.string() + " (" + std::strerror(errno) +
+                              ")");
+        }
+        if (static_cast<uint64_t>(st.st_size) < offset + kHeaderFileLineBytes) {
+            throw FormatError("Cannot Write: " + path_.string() + " (cut short to " +
+                              std::to_string(st.st_size) + " bytes while the run rewrote it)");
+        }
+    };
+    char* at = static_cast<char*>(mapped_) + offset;
+    try {
+        if (!copy_mapped(old, at, sizeof old)) {
+            throw FormatError(path_.string() + ": cannot read the header file");
+        }
+        check_crlf_lines(old, 1, path_, record);
+    } catch (const FormatError&) {
+        fail_when_cut_short();  // past the end, a page reads as zeros or not at all
+        throw;
+    }
+    if (!copy_mapped(at, line, sizeof line)) {
+        fail_when_cut_short();
         throw FormatError("Cannot Write: " + path_.string());
     }
+    fail_when_cut_short();
 }
 
 // Flat header file -----------------------------------------------------------------------

@@ -223,18 +223,14 @@ class HeaderFileEditor {
     // Line k (1-24) of every survey in file order, read in one pass. Throws FormatError when
     // a line is not 80 characters and CR LF, or the file cannot be read.
     std::vector<std::string> line_of_every_survey(int k) const;
-    // How a rewrite knows the line it replaces is whole: by reading it first, or because the
-    // caller checked every line when it read them (line_of_every_survey) and holds the file.
-    enum class LineCheck { kReadFirst, kCheckedBefore };
     // Rewrites line k (1-24) of survey n in place. Throws FormatError when that record is
-    // not inside the file or (read first) is not 80 characters and CR LF, or the write
-    // fails.
-    void rewrite_line(int64_t n, int k, std::string_view text,
-                      LineCheck check = LineCheck::kReadFirst);
-    // Maps the file for the rewrites that follow: each is then copied into the system's
-    // own pages of the file, which are the file at once (a crash of the run loses nothing),
-    // without a write call per line. A file cut short since is reported by the rewrite that
-    // meets it. False when the file cannot be mapped: the rewrites then write as before.
+    // not inside the file or is not 80 characters and CR LF, or the write fails.
+    void rewrite_line(int64_t n, int k, std::string_view text);
+    // Maps the file for the rewrites that follow: each line is then read and written in the
+    // system's own pages of the file, which are the file at once (a crash of the run loses
+    // nothing), without a read and a write call per line. A rewrite that finds the file cut
+    // short since (by someone else) fails as an unmapped one does. False when the file
+    // cannot be mapped: the rewrites then read and write as before.
     bool map_for_rewrites();
 
   private:

@@ -1029,10 +1029,8 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
         std::string& held = datum_lines_[static_cast<size_t>(header_number - 1)];
         if (line7 != held) {
             try {
-                // Every line was checked when the datum lines were read.
                 header_file_->rewrite_line(header_number,
-                                           formats::header_fields::hyd93::kDatumLine, line7,
-                                           formats::HeaderFileEditor::LineCheck::kCheckedBefore);
+                                           formats::header_fields::hyd93::kDatumLine, line7);
             } catch (const FormatError& error) {
                 ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
                           "SEARCH HEADERS FILE WRITE ERROR!");

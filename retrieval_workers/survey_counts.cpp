@@ -1,6 +1,8 @@
 #include "retrieval_workers/survey_counts.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace tamvok::retrieval {
@@ -14,11 +16,12 @@ SurveyCountLines::SurveyCountLines(formats::MgnDirectFile& results,
 
 void SurveyCountLines::add(int32_t line_record, int32_t count, std::optional<std::string> datum,
                            const std::vector<formats::OutputBytes>& outputs) {
-    waiting_.push_back(Line{line_record, count, std::move(datum)});
-    // A file not reported received nothing of the survey: the line does not wait for it.
-    for (size_t i = 0; i < paths_.size(); ++i) {
-        waiting_bytes_.push_back(i < outputs.size() ? outputs[i].bytes : 0);
+    if (outputs.size() != paths_.size()) {
+        throw std::logic_error("a survey's count reported with " + std::to_string(outputs.size()) +
+                               " output files for the run's " + std::to_string(paths_.size()));
     }
+    waiting_.push_back(Line{line_record, count, std::move(datum)});
+    for (const formats::OutputBytes& file : outputs) waiting_bytes_.push_back(file.bytes);
 }
 
 bool SurveyCountLines::on_file(size_t k, const std::vector<formats::OutputBytes>& outputs) const {

@@ -30,7 +30,8 @@ class SurveyCountLines {
 
     // A survey ended with count records (datum: the datum code delivered, blank when none;
     // nothing for a trackline search). outputs: the run's output files as they stand at the
-    // survey's end (none when the survey's own output is closed already).
+    // survey's end (none for one file per survey); std::logic_error when they are not the
+    // files the lines were made for.
     void add(int32_t line_record, int32_t count, std::optional<std::string> datum,
              const std::vector<formats::OutputBytes>& outputs);
     // Writes, in order, the lines of the surveys whose bytes the output files hold by now

@@ -95,6 +95,15 @@ TEST(SmallFilesNotFiles, AFolderIsRefusedAndAPipeIsNotAFile) {
     BinaryFile pipe = BinaryFile::adopt_small_named(
         ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), fifo.string(), kMax);
     EXPECT_FALSE(pipe.regular());
+    // A pipe holding a few bytes, its writer still there: the short read is not its end.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "0123456789", 10), 10);
+    BinaryFile waiting = BinaryFile::adopt_small_named(reader, fifo.string(), kMax);
+    EXPECT_FALSE(waiting.regular());
+    EXPECT_FALSE(waiting.loaded());
+    ::close(writer);
     EXPECT_THROW(BinaryFile::adopt_small_named(-1, (dir.path() / "none").string(), kMax),
                  FormatError);
 }

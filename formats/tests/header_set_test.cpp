@@ -280,28 +280,49 @@ TEST_F(HeaderSetFiles, MappedEditorRewritesAsTheWritesDoAndReportsAFileCutShort)
     ASSERT_TRUE(mapped.is_open());
     ASSERT_TRUE(mapped.map_for_rewrites());
     for (int64_t n : {int64_t{1}, int64_t{2}, int64_t{21}, int64_t{40}}) {
-        mapped.rewrite_line(n, 7, "ZUV31NORTH AMERICAN 1983",
-                            HeaderFileEditor::LineCheck::kCheckedBefore);
+        mapped.rewrite_line(n, 7, "ZUV31NORTH AMERICAN 1983");
         rewrite_header_line(q, n, 7, "ZUV31NORTH AMERICAN 1983");
         // The bytes are the file's at once: a reader of the file sees them.
         EXPECT_EQ(file_bytes(p), file_bytes(q)) << n;
     }
-    // Refused like an unmapped rewrite: a line outside the file.
-    EXPECT_THROW(mapped.rewrite_line(41, 7, "X", HeaderFileEditor::LineCheck::kCheckedBefore),
-                 FormatError);
+    // Refused like an unmapped rewrite: a line outside the file, a line that is not CR LF.
+    EXPECT_THROW(mapped.rewrite_line(41, 7, "X"), FormatError);
+    std::string bytes = file_bytes(p);
+    bytes[(24 * 4 + 6) * 82 + 80] = '\n';  // line 7 of survey 5 ends in LF LF
+    write_bytes(q, bytes);
+    HeaderFileEditor damaged(q);
+    ASSERT_TRUE(damaged.map_for_rewrites());
+    EXPECT_THROW(damaged.rewrite_line(5, 7, "X"), FormatError);
+    EXPECT_EQ(file_bytes(q), bytes);
+}
 
-    // Cut short by someone else while mapped: the rewrite past the new end is an error the
-    // run can report, not a bus error that ends the process.
-    ASSERT_EQ(::truncate(p.c_str(), 1968), 0);
-    try {
-        mapped.rewrite_line(40, 7, "ZUV06", HeaderFileEditor::LineCheck::kCheckedBefore);
-        ADD_FAILURE() << "a rewrite past the end of a file cut short went through";
-    } catch (const FormatError& e) {
-        EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos) << e.what();
+// Cut short by someone else while mapped: a rewrite past the new end is an error the run
+// can report, whether its page is gone (a bus error, caught) or is the last page, kept in
+// part (the bytes would go nowhere); rewrites inside what is left go on.
+TEST_F(HeaderSetFiles, MappedEditorReportsAFileCutShort) {
+    struct Case {
+        const char* name;
+        uint64_t cut_to;
+    } cases[] = {{"page gone", 1968}, {"last page kept in part", 39 * 1968}};
+    for (const Case& c : cases) {
+        std::vector<HEADER_RECORD_SET> headers;
+        for (int i = 1; i <= 40; ++i) headers.push_back(sample_header("S", "V", i));
+        fs::path p = folder_ / "C.h93";
+        write_header_file(p, headers);
+        HeaderFileEditor mapped(p);
+        ASSERT_TRUE(mapped.map_for_rewrites()) << c.name;
+        ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(c.cut_to)), 0) << c.name;
+        try {
+            mapped.rewrite_line(40, 7, "ZUV06");
+            ADD_FAILURE() << c.name << ": a rewrite past the end went through";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+        mapped.rewrite_line(1, 7, "ZUV06");
+        EXPECT_EQ(file_bytes(p).substr(6 * 82, 80), format_a("ZUV06", 80)) << c.name;
+        EXPECT_EQ(file_bytes(p).size(), c.cut_to) << c.name;
     }
-    // Inside what is left, rewrites go on.
-    mapped.rewrite_line(1, 7, "ZUV06", HeaderFileEditor::LineCheck::kCheckedBefore);
-    EXPECT_EQ(file_bytes(p).substr(6 * 82, 80), format_a("ZUV06", 80));
 }
 
 TEST_F(HeaderSetFiles, DamagedFilesAreReported) {
