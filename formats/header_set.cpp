@@ -440,6 +440,18 @@ HeaderFileEditor::~HeaderFileEditor() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+void HeaderFileEditor::check_size() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        throw FormatError("Cannot Write: " + path_.string() + " (" + std::strerror(errno) + ")");
+    }
+    if (static_cast<uint64_t>(st.st_size) < size_) {
+        throw FormatError("Cannot Write: " + path_.string() + " (cut short to " +
+                          std::to_string(st.st_size) + " of " + std::to_string(size_) +
+                          " bytes while the run rewrote it)");
+    }
+}
+
 bool HeaderFileEditor::map_for_rewrites() {
     if (mapped_ != nullptr) return true;
     if (fd_ < 0 || size_ == 0 || size_ > std::numeric_limits<size_t>::max()) return false;
@@ -500,8 +512,8 @@ void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text) {
     const size_t used = std::min(text.size(), static_cast<size_t>(kHeaderLineWidth));
     std::memcpy(line, text.data(), used);
     std::memset(line + used, ' ', kHeaderLineWidth - used);
-    uint8_t old[kHeaderFileLineBytes];
     if (mapped_ == nullptr) {
+        uint8_t old[kHeaderFileLineBytes];
         read_at(offset, kHeaderFileLineBytes, old);
         check_crlf_lines(old, 1, path_, record);
         if (!pwrite_all(fd_, offset, line, sizeof line)) {
@@ -509,35 +521,14 @@ void HeaderFileEditor::rewrite_line(int64_t n, int k, std::string_view text) {
         }
         return;
     }
-    // Through the mapping: the line read and written in the file's pages. A page past the
-    // end of a file cut short fails the copy; a line in the last page that is kept is
-    // copied into bytes the file no longer holds, which only its size tells.
-    auto fail_when_cut_short = [&] {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            throw FormatError("Cannot Write: " + path_.string() + " (" + std::strerror(errno) +
-                              ")");
-        }
-        if (static_cast<uint64_t>(st.st_size) < offset + kHeaderFileLineBytes) {
-            throw FormatError("Cannot Write: " + path_.string() + " (cut short to " +
-                              std::to_string(st.st_size) + " bytes while the run rewrote it)");
-        }
-    };
-    char* at = static_cast<char*>(mapped_) + offset;
-    try {
-        if (!copy_mapped(old, at, sizeof old)) {
-            throw FormatError(path_.string() + ": cannot read the header file");
-        }
-        check_crlf_lines(old, 1, path_, record);
-    } catch (const FormatError&) {
-        fail_when_cut_short();  // past the end, a page reads as zeros or not at all
-        throw;
-    }
-    if (!copy_mapped(at, line, sizeof line)) {
-        fail_when_cut_short();
+    // Through the mapping: the line written in the file's pages (the caller checked every
+    // line when it read them). A page past the end of a file cut short since it was mapped
+    // fails the copy; the part of its last page past the end takes the line without a word,
+    // which check_size tells.
+    if (!copy_mapped(static_cast<char*>(mapped_) + offset, line, sizeof line)) {
+        check_size();
         throw FormatError("Cannot Write: " + path_.string());
     }
-    fail_when_cut_short();
 }
 
 // Flat header file -----------------------------------------------------------------------

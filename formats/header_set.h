@@ -224,14 +224,18 @@ class HeaderFileEditor {
     // a line is not 80 characters and CR LF, or the file cannot be read.
     std::vector<std::string> line_of_every_survey(int k) const;
     // Rewrites line k (1-24) of survey n in place. Throws FormatError when that record is
-    // not inside the file or is not 80 characters and CR LF, or the write fails.
+    // not inside the file or (unmapped) is not 80 characters and CR LF, or the write fails.
     void rewrite_line(int64_t n, int k, std::string_view text);
-    // Maps the file for the rewrites that follow: each line is then read and written in the
-    // system's own pages of the file, which are the file at once (a crash of the run loses
-    // nothing), without a read and a write call per line. A rewrite that finds the file cut
-    // short since (by someone else) fails as an unmapped one does. False when the file
-    // cannot be mapped: the rewrites then read and write as before.
+    // Maps the file for the rewrites that follow, for a caller that checked every line when
+    // it read them (line_of_every_survey): each line is then copied into the system's own
+    // pages of the file, which are the file at once (a crash of the run loses nothing),
+    // without a read and a write call per line. False when the file cannot be mapped: the
+    // rewrites then read and write as before.
     bool map_for_rewrites();
+    // Throws FormatError when the file is shorter than when it was opened: cut short by
+    // someone else while the run rewrote it (a mapped rewrite past the new end fails at once
+    // only when its page is gone; a run asks here at its end).
+    void check_size() const;
 
   private:
     void read_at(uint64_t offset, size_t n, uint8_t* out) const;

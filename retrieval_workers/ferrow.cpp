@@ -1201,6 +1201,14 @@ std::string FerrowRun::closing_message() const {
 }
 
 void FerrowRun::finish() {
+    // A header file cut short by someone else during the run lost datum lines.
+    if (header_file_) {
+        try {
+            header_file_->check_size();
+        } catch (const FormatError& error) {
+            ti_.fatal(error.what(), "SEARCH HEADERS FILE WRITE ERROR!");
+        }
+    }
     line("");
     line(std::to_string(delivered_) + " Surveys Downloaded");
     if (single_) {

@@ -285,25 +285,20 @@ TEST_F(HeaderSetFiles, MappedEditorRewritesAsTheWritesDoAndReportsAFileCutShort)
         // The bytes are the file's at once: a reader of the file sees them.
         EXPECT_EQ(file_bytes(p), file_bytes(q)) << n;
     }
-    // Refused like an unmapped rewrite: a line outside the file, a line that is not CR LF.
+    // Refused like an unmapped rewrite: a line outside the file.
     EXPECT_THROW(mapped.rewrite_line(41, 7, "X"), FormatError);
-    std::string bytes = file_bytes(p);
-    bytes[(24 * 4 + 6) * 82 + 80] = '\n';  // line 7 of survey 5 ends in LF LF
-    write_bytes(q, bytes);
-    HeaderFileEditor damaged(q);
-    ASSERT_TRUE(damaged.map_for_rewrites());
-    EXPECT_THROW(damaged.rewrite_line(5, 7, "X"), FormatError);
-    EXPECT_EQ(file_bytes(q), bytes);
+    EXPECT_NO_THROW(mapped.check_size());
 }
 
 // Cut short by someone else while mapped: a rewrite past the new end is an error the run
-// can report, whether its page is gone (a bus error, caught) or is the last page, kept in
-// part (the bytes would go nowhere); rewrites inside what is left go on.
+// can report at once when its page is gone (a bus error, caught), and at the size check
+// when it lies in the last page, kept in part; rewrites inside what is left go on.
 TEST_F(HeaderSetFiles, MappedEditorReportsAFileCutShort) {
     struct Case {
         const char* name;
         uint64_t cut_to;
-    } cases[] = {{"page gone", 1968}, {"last page kept in part", 39 * 1968}};
+        bool at_once;
+    } cases[] = {{"page gone", 1968, true}, {"last page kept in part", 39 * 1968, false}};
     for (const Case& c : cases) {
         std::vector<HEADER_RECORD_SET> headers;
         for (int i = 1; i <= 40; ++i) headers.push_back(sample_header("S", "V", i));
@@ -312,13 +307,21 @@ TEST_F(HeaderSetFiles, MappedEditorReportsAFileCutShort) {
         HeaderFileEditor mapped(p);
         ASSERT_TRUE(mapped.map_for_rewrites()) << c.name;
         ASSERT_EQ(::truncate(p.c_str(), static_cast<off_t>(c.cut_to)), 0) << c.name;
-        try {
+        auto expect_cut_short = [&](const std::function<void()>& action, const char* what) {
+            try {
+                action();
+                ADD_FAILURE() << c.name << ": " << what << " went through";
+            } catch (const FormatError& e) {
+                EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos)
+                    << c.name << ": " << e.what();
+            }
+        };
+        if (c.at_once) {
+            expect_cut_short([&] { mapped.rewrite_line(40, 7, "ZUV06"); }, "the rewrite");
+        } else {
             mapped.rewrite_line(40, 7, "ZUV06");
-            ADD_FAILURE() << c.name << ": a rewrite past the end went through";
-        } catch (const FormatError& e) {
-            EXPECT_NE(std::string(e.what()).find("cut short"), std::string::npos)
-                << c.name << ": " << e.what();
         }
+        expect_cut_short([&] { mapped.check_size(); }, "the size check");
         mapped.rewrite_line(1, 7, "ZUV06");
         EXPECT_EQ(file_bytes(p).substr(6 * 82, 80), format_a("ZUV06", 80)) << c.name;
         EXPECT_EQ(file_bytes(p).size(), c.cut_to) << c.name;
