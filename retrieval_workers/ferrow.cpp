@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <utility>
 
 #include "formats/fields.h"
@@ -519,7 +520,19 @@ class FerrowRun {
     // The header file, open for the run: its datum lines are rewritten in place.
     std::optional<formats::HeaderFileEditor> header_file_;
     std::string header_extension_;
-    std::vector<std::string> datum_lines_;  // header line 7 of every survey line
+    // Header line 7 of every survey line, one after another (one place in memory rather
+    // than one per line: the surveys visit them all over).
+    std::string datum_lines_;
+    size_t datum_count_ = 0;
+    // The datum line of header number n (from 1); std::out_of_range outside them.
+    std::string_view datum_line(int64_t n) const {
+        if (n < 1 || static_cast<size_t>(n) > datum_count_) {
+            throw std::out_of_range("no header " + std::to_string(n));
+        }
+        return std::string_view(datum_lines_).substr((static_cast<size_t>(n) - 1) * kLine,
+                                                     kLine);
+    }
+    static constexpr size_t kLine = formats::kHeaderLineWidth;
     std::optional<NadconGrids> grids_;
 
     bool single_style_ = false;  // one file for every survey
@@ -776,15 +789,19 @@ void FerrowRun::open_header_file() {
     // numbered 7: the datum lines are then rewritten where they belong. The file is read
     // once, in large blocks.
     try {
-        datum_lines_ =
+        const std::vector<std::string> lines =
             header_file_->line_of_every_survey(formats::header_fields::hyd93::kDatumLine);
-        for (size_t k = 0; k < datum_lines_.size(); ++k) {
-            if (formats::read_text(datum_lines_[k], formats::header_fields::kSequenceColumn,
+        datum_lines_.clear();
+        datum_lines_.reserve(lines.size() * kLine);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (formats::read_text(lines[k], formats::header_fields::kSequenceColumn,
                                    formats::header_fields::kSequenceWidth) != "07") {
                 throw FormatError(header_path_.string() + ": line 7 of survey " +
                                   std::to_string(k + 1) + " is not numbered 07");
             }
+            formats::append_a(datum_lines_, lines[k], static_cast<int>(kLine));
         }
+        datum_count_ = lines.size();
     } catch (const FormatError& e) {
         line(window + e.what());
         ti_.fatal(kRerunHeaders, kHeadersOpenTitle);
@@ -795,9 +812,9 @@ void FerrowRun::open_header_file() {
 
 void FerrowRun::check_header_count() {
     const auto lines = static_cast<size_t>(counts_.survey_lines);
-    if (datum_lines_.size() != lines) {
+    if (datum_count_ != lines) {
         line(header_extension_ + " FILE OPEN ERROR, ios=0 " + header_path_.string() + " holds " +
-             std::to_string(datum_lines_.size()) + " headers for " + std::to_string(lines) +
+             std::to_string(datum_count_) + " headers for " + std::to_string(lines) +
              " surveys");
         ti_.fatal(kRerunHeaders, kHeadersOpenTitle);
     }
@@ -973,7 +990,7 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
     int64_t header_number = 0;
     if (hdatum_ != DatumKind::kZUV00) {
         header_number = e.line_record - 1 - counts_.vertices;
-        const std::string& line7 = datum_lines_.at(static_cast<size_t>(header_number - 1));
+        const std::string_view line7 = datum_line(header_number);
         records = {formats::read_text(line7, 1, 5), formats::read_text(line7, 6, 34)};
         if (records.code != stored.code) records = stored;
         const double lon = e.centre_lon_cdeg / 100.0;
@@ -1020,14 +1037,13 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
     }
 
     if (hdatum_ != DatumKind::kZUV00 && !unconverted) {
-        std::string line7 = datum_lines_.at(static_cast<size_t>(header_number - 1));
+        std::string line7(datum_line(header_number));
         formats::put_field(line7, 1, 5, decision.records.code);
         formats::put_field(line7, 6, 34, decision.records.name);
         formats::put_field(line7, formats::header_fields::kSequenceColumn,
                            formats::header_fields::kSequenceWidth, "07");
         // A line that already says so is left as it is.
-        std::string& held = datum_lines_[static_cast<size_t>(header_number - 1)];
-        if (line7 != held) {
+        if (line7 != datum_line(header_number)) {
             try {
                 header_file_->rewrite_line(header_number,
                                            formats::header_fields::hyd93::kDatumLine, line7);
@@ -1035,7 +1051,8 @@ void FerrowRun::survey(int p, const SurveyListEntry& e) {
                 ti_.fatal(std::string(error.what()) + " (survey " + label(e) + ")",
                           "SEARCH HEADERS FILE WRITE ERROR!");
             }
-            held = std::move(line7);
+            datum_lines_.replace((static_cast<size_t>(header_number) - 1) * kLine, kLine,
+                                 std::string_view(line7).substr(0, kLine));
         }
     }
 
