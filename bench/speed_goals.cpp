@@ -9,7 +9,7 @@
 //     records per second of concatenating the same survey files into one file;
 //   - tisselm, one file per survey and one file: at least 1 and 2 times the records per
 //     second of GMT's mgd77list on the same surveys.
-// Times are the best of three runs (the files in the page cache, as for the floors). The
+// Times are the best of five runs (the files in the page cache, as for the floors). The
 // exit status is 1 when a goal is not met. The machine's load is printed: on a busy
 // machine the ratios drift, so judge them on a quiet one.
 //
@@ -108,7 +108,10 @@ namespace fs = std::filesystem;
 using tamvok::bench::SearchSetup;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRuns = 3;
+// Runs of each measure, ours and the floors alike; the best counts. Five rather than three:
+// a search of 50 ms and a read of 20-40 ms drift by a third from run to run on a shared
+// machine.
+constexpr int kRuns = 5;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // The best of kRuns runs of f, in seconds; before runs before each.
